@@ -39,7 +39,7 @@ let typedAhead = [];
 
 function setState(next) {
   if (next === 'waiting' && performance.getEntriesByName('first prompt').length === 0) {
-    // The page is of use: bench/page measures to here, and only now is a
+    // The page is of use: bench/page.mjs measures to here, and only now is a
     // copy of the site kept for use offline.
     performance.mark('first prompt');
     keepForOffline();
@@ -127,7 +127,6 @@ async function replay() {
 }
 
 function type(echo, chunk) {
-  line.value = '';
   typedAhead.push({echo, chunk});
   showAhead();
   if (state === 'waiting') handOver();
@@ -150,16 +149,124 @@ function fail(error) {
   setState('failed');
 }
 
+// How a line ends. A keyboard's Enter comes as a keydown, as a beforeinput
+// of insertLineBreak or insertParagraph, or as the field's form submitted
+// (a phone's Go key); a phone's keyboard may send any one of them alone, or
+// a line end inside the text it commits or pastes. An engine may also send
+// several for one Enter: Chromium sends all three unless the first is
+// cancelled. So a line end that comes while the same key is down, or in the
+// same task where no key is, right after another with nothing typed
+// between, is that Enter again and is dropped.
+const lineEnd = /\r\n|\r|\n/;
+let keyDown = false;
+let lineEnded = false;
+
+function endedLine() {
+  lineEnded = true;
+  if (!keyDown) {
+    setTimeout(() => {
+      if (!keyDown) lineEnded = false;
+    });
+  }
+}
+
+// Text goes into the field at its cursor as a terminal's line discipline
+// takes it: each line end in it ends the line before it, handed to the
+// program in order through the type-ahead, and what follows the last one
+// stays in the field to be typed on.
+function take(text) {
+  const parts = text.split(lineEnd);
+  if (lineEnded && parts.length > 1 && parts[0] === '') parts.shift();
+  const last = parts.pop();
+  const before = line.value.slice(0, line.selectionStart);
+  const after = line.value.slice(line.selectionEnd);
+  parts.forEach((part, index) => {
+    const typed = `${index === 0 ? before : ''}${part}\n`;
+    type(typed, encoder.encode(typed));
+  });
+  line.value = (parts.length > 0 ? '' : before) + last + after;
+  const cursor = line.value.length - after.length;
+  line.setSelectionRange(cursor, cursor);
+  if (parts.length > 0) endedLine();
+}
+
+// A bare Enter sends the whole line, wherever the cursor is in it, as a
+// terminal's does.
+function enter() {
+  line.setSelectionRange(line.value.length, line.value.length);
+  take('\n');
+}
+
+document.addEventListener('keydown', () => {
+  keyDown = true;
+  lineEnded = false;
+}, true);
+document.addEventListener('keyup', () => {
+  keyDown = false;
+  lineEnded = false;
+}, true);
+// The text of the composition that is open, and a commit with a line end.
+let composed = '';
+let committing = null;
+line.addEventListener('input', (event) => {
+  lineEnded = false;
+  if (committing) {
+    const {text, before, after} = committing;
+    committing = null;
+    line.value = before + after;
+    line.setSelectionRange(before.length, before.length);
+    take(text);
+  } else if (event.inputType === 'insertCompositionText') {
+    composed = event.data || '';
+  }
+});
+line.addEventListener('compositionend', () => {
+  composed = '';
+});
+
 line.addEventListener('keydown', (event) => {
+  // A key that an input method is composing with is the input method's.
+  if (event.isComposing || event.keyCode === 229) return;
   if (event.key === 'Enter') {
     event.preventDefault();
-    type(line.value + '\n', encoder.encode(line.value + '\n'));
+    enter();
   } else if (event.ctrlKey && (event.key === 'd' || event.key === 'D')) {
     // As on a terminal: what is typed goes without a line end, and on an
     // empty line the input ends.
     event.preventDefault();
     type(line.value, line.value === '' ? null : encoder.encode(line.value));
+    line.value = '';
   }
+});
+line.addEventListener('beforeinput', (event) => {
+  if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+    event.preventDefault();
+    enter();
+    return;
+  }
+  const text = event.data !== null ? event.data :
+    event.dataTransfer ? event.dataTransfer.getData('text/plain') : '';
+  if (!lineEnd.test(text)) return;
+  // A single-line field would drop the line ends, or turn them into blanks.
+  if (event.cancelable) {
+    event.preventDefault();
+    take(text);
+  } else {
+    // An input method's commit cannot be cancelled: the text replaces the
+    // composition, and is taken again once the field has it.
+    const end = line.selectionEnd;
+    committing = {text, before: line.value.slice(0, end - composed.length), after: line.value.slice(end)};
+  }
+});
+line.addEventListener('paste', (event) => {
+  const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+  if (!lineEnd.test(text)) return;
+  event.preventDefault();
+  take(text);
+});
+document.getElementById('console').addEventListener('submit', (event) => {
+  event.preventDefault();
+  enter();
 });
 // Anywhere on the console puts the cursor on the line being typed.
 screen.addEventListener('click', () => {
