@@ -32,7 +32,7 @@ export const chromiumFlags = [
 //                              the viewport, in CSS pixels; touch: a touch
 //                              screen is the pointer (Chromium only)
 //   type(text)                 keys typed as one burst; \n is Enter
-//   press(key)                 'Enter' or 'Control+D'
+//   press(key)                 'Enter', 'Backspace' or 'Control+D'
 //   evaluate(fn, ...args)      fn run in the page; its JSON result
 //   addScript(source)          a script run in the page, above its policy
 //   waitFor(fn, ...args)       until fn in the page returns a true value
@@ -43,6 +43,9 @@ export const chromiumFlags = [
 // and in Chromium alone, where the DevTools protocol can:
 //   setColorScheme(scheme)     the colour scheme the page is told to prefer
 //   installabilityErrors()     why Chromium would not install the page
+//   devTools(method, params)   a DevTools protocol command, such as the
+//                              Input domain's, which types as a phone's
+//                              keyboard does
 export async function launch(engine) {
   if (engine === 'webkit') return launchWebKit();
   const browser = await puppeteer.launch(engine === 'firefox' ? {
@@ -58,6 +61,7 @@ export async function launch(engine) {
     async newPage() {
       const page = await browser.newPage();
       const problems = [];
+      let devTools;
       page.on('pageerror', (error) => problems.push(error.message));
       page.on('console', (message) => {
         if (message.type() === 'error') problems.push(message.text());
@@ -98,6 +102,10 @@ export async function launch(engine) {
           await session.detach();
           return installabilityErrors;
         },
+        async devTools(method, params) {
+          devTools ||= await page.createCDPSession();
+          return devTools.send(method, params);
+        },
         close: () => page.close(),
       };
     },
@@ -113,7 +121,7 @@ async function freePort() {
   return port;
 }
 
-const webDriverKeys = {'\n': '\uE007', Enter: '\uE007', Control: '\uE009'};
+const webDriverKeys = {'\n': '\uE007', Enter: '\uE007', Control: '\uE009', Backspace: '\uE003'};
 
 async function launchWebKit() {
   const port = await freePort();
