@@ -18,6 +18,7 @@ import {join} from 'node:path';
 import process from 'node:process';
 import {after, before, test} from 'node:test';
 import {engines, launch} from './browsers.mjs';
+import {insertions, lineEnds} from './keyboards.mjs';
 import {serveFolder} from './server.mjs';
 
 const [engine, folder, option, screenshots] = process.argv.slice(2);
@@ -253,111 +254,19 @@ test('the three readings typed as one burst, on ten fresh loads', async () => {
 });
 
 // A phone's keyboard may end a line with no keydown of Enter, or commit or
-// paste text with line ends in it. In the page, as a keyboard app sends
-// them: made-up events in every engine, and in Chromium the DevTools
-// protocol's own input, which goes through the engine's editing as a
-// keyboard's does.
-function sendInPage(how, text) {
-  const line = document.getElementById('line');
-  const beforeInput = (init) =>
-    line.dispatchEvent(new InputEvent('beforeinput', {bubbles: true, cancelable: true, ...init}));
-  const transfer = () => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    return data;
-  };
-  const submit = () => document.getElementById('console').requestSubmit();
-  if (how === 'insertLineBreak' || how === 'insertParagraph') {
-    beforeInput({inputType: how});
-  } else if (how === 'insertText') {
-    beforeInput({inputType: how, data: text});
-  } else if (how === 'submit') {
-    submit();
-  } else if (how === 'insertLineBreak and submit') {
-    beforeInput({inputType: 'insertLineBreak'});
-    submit();
-  } else if (how === 'paste') {
-    const pasted = new ClipboardEvent('paste', {bubbles: true, cancelable: true, clipboardData: transfer()});
-    // Firefox leaves a made-up paste's clipboard empty; its beforeinput
-    // carries the text, which WebKit's leaves out.
-    if (pasted.clipboardData?.getData('text/plain') === text) {
-      line.dispatchEvent(pasted);
-    } else {
-      beforeInput({inputType: 'insertFromPaste', dataTransfer: transfer()});
-    }
-  }
-}
-const devToolsKey = (type, key, keyCode) =>
-  ({type, key, windowsVirtualKeyCode: keyCode, ...(key === 'Enter' && {code: 'Enter'})});
-async function devToolsEnter(keyCode = 13) {
-  await page.devTools('Input.dispatchKeyEvent', devToolsKey('rawKeyDown', 'Enter', keyCode));
-  await page.devTools('Input.dispatchKeyEvent', {...devToolsKey('char', 'Enter', keyCode), text: '\r'});
-  await page.devTools('Input.dispatchKeyEvent', devToolsKey('keyUp', 'Enter', keyCode));
-}
-const compose = (text) =>
-  page.devTools('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
-const devToolsInsert = (text) => page.devTools('Input.insertText', {text});
-
-// Each way types a reading and ends its line, as one Enter.
-const lineEnds = [
-  ['a keydown of Enter', (reading) => page.type(`${reading}\n`)],
-  ...['insertLineBreak', 'insertParagraph', 'submit', 'insertLineBreak and submit'].map((how) =>
-    [how, async (reading) => {
-      await page.type(reading);
-      await page.evaluate(sendInPage, how);
-    }]),
-  ['a line end in inserted text', async (reading) => {
-    await page.type(reading);
-    await page.evaluate(sendInPage, 'insertText', '\n');
-  }],
-];
-if (engine === 'chromium') {
-  lineEnds.push(
-    // An on-screen keyboard's key: keyCode 229, and the text it inserts.
-    ['a key 229 that inserts a line end', async (reading) => {
-      await page.type(reading);
-      await page.devTools('Input.dispatchKeyEvent', devToolsKey('rawKeyDown', 'Unidentified', 229));
-      await devToolsInsert('\n');
-      await page.devTools('Input.dispatchKeyEvent', devToolsKey('keyUp', 'Unidentified', 229));
-    }],
-    // Chromium then sends the keydown, insertLineBreak and the submit, all
-    // while the composition is open.
-    ['Enter while a composition is open', async (reading) => {
-      await compose(reading);
-      await devToolsEnter();
-    }],
-    ['a composition committed with a line end', async (reading) => {
-      await compose(reading.slice(0, -1));
-      await devToolsInsert(`${reading}\n`);
-    }],
-    // A computer's input method takes the Enter that confirms its text
-    // (keyCode 229): that Enter is not the line's.
-    ['a composition confirmed by its own Enter, then Enter', async (reading) => {
-      await compose(reading);
-      await page.devTools('Input.dispatchKeyEvent', devToolsKey('rawKeyDown', 'Enter', 229));
-      await devToolsInsert(reading);
-      await page.devTools('Input.dispatchKeyEvent', devToolsKey('keyUp', 'Enter', 229));
-      await devToolsEnter();
-    }],
-    ['a composition committed, then Enter', async (reading) => {
-      await compose(reading);
-      await devToolsInsert(reading);
-      await devToolsEnter();
-    }]);
-}
-
+// paste text with line ends in it (keyboards.mjs).
 test('a line ends however the keyboard ends it, once', async (t) => {
-  for (const [name, typeLineEnded] of lineEnds) {
+  for (const [name, send] of lineEnds(engine)) {
     await t.test(name, async () => {
       await load();
       for (const reading of ['10', '1000', '1300']) {
         assert.equal(await settled(), 'waiting');
         await expectWaitingAt(workedTrip);
-        await typeLineEnded(reading);
+        await send(page, `${reading}\n`);
       }
       await expectEndedWith(workedTrip);
       await startAgain();
-      for (const reading of ['10', '1000', '1300']) await typeLineEnded(reading);
+      await send(page, '10\n1000\n1300\n');
       await expectEndedWith(workedTrip);
     });
   }
@@ -373,19 +282,13 @@ const pastes = [
   {name: 'a line, typed on', typed: '', pasted: '10\n', then: '1000\n1300\n'},
   {name: 'after what is typed, and a part line', typed: '1', pasted: '0\n1000\n13', then: '00\n'},
 ];
-const insertions = [['paste', 'pasted'], ['insertText', 'inserted']];
-if (engine === 'chromium') insertions.push(['Input.insertText', 'inserted by the DevTools protocol']);
 test('pasted and inserted text is taken as typed', async (t) => {
-  for (const [how, done] of insertions) {
+  for (const [done, insert] of insertions(engine)) {
     for (const {name, typed, pasted, then} of pastes) {
       await t.test(`${name}, ${done}`, async () => {
         await load();
         await page.type(typed);
-        if (how === 'Input.insertText') {
-          await devToolsInsert(pasted);
-        } else {
-          await page.evaluate(sendInPage, how, pasted);
-        }
+        await insert(page, pasted);
         await page.type(then);
         await expectEndedWith(workedTrip);
       });
