@@ -2,9 +2,11 @@
 # that runs it in a browser (web/), gathered with it in the build's web/
 # folder, which any static file server serves as it is.
 
-# The page's test, one for each browser engine found here (test/browser),
-# where the test's npm packages are: Page.InChromium, Page.InFirefox and
-# Page.InWebKit; and Lighthouse's audits, in Chromium: Page.Lighthouse.
+# The page's tests, two for each browser engine found here (test/browser),
+# where the tests' npm packages are: Page.InChromium, Page.InFirefox and
+# Page.InWebKit, and the page against the program on a pseudo-terminal,
+# Page.LikeATerminal.InChromium and so on; and Lighthouse's audits, in
+# Chromium: Page.Lighthouse.
 function(fuelEconomyPageTest)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/test/browser/node_modules/puppeteer-core)
     message(STATUS "The page's tests are left out: they need npm ci in test/browser")
@@ -32,7 +34,11 @@ function(fuelEconomyPageTest)
     add_test(NAME Page.In${engine}
              COMMAND ${FUEL_ECONOMY_NODE} ${PROJECT_SOURCE_DIR}/test/browser/page_test.mjs
                      ${name} ${PROJECT_BINARY_DIR}/web)
-    set_tests_properties(Page.In${engine} PROPERTIES ENVIRONMENT ${variable}=${program})
+    add_test(NAME Page.LikeATerminal.In${engine}
+             COMMAND ${FUEL_ECONOMY_NODE} ${PROJECT_SOURCE_DIR}/test/browser/like_a_terminal_test.mjs
+                     ${name} ${PROJECT_BINARY_DIR}/web)
+    set_tests_properties(Page.In${engine} Page.LikeATerminal.In${engine}
+                         PROPERTIES ENVIRONMENT ${variable}=${program})
   endforeach()
   if(FUEL_ECONOMY_CHROMIUM)
     add_test(NAME Page.Lighthouse
