@@ -6,7 +6,7 @@
 
 #include "check.h"
 #include "dialogue.h"
-#include "expected_output.h"
+#include "support/expected_output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "check.h"
 #include "number_reader.h"
-#include "read_probe.h"
+#include "support/read_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

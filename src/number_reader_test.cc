@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "exact_decimal.h"
-#include "read_probe.h"
+#include "support/exact_decimal.h"
+#include "support/read_probe.h"
 
 namespace {
 
