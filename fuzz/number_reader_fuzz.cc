@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -24,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (ours.failed) {
     FUZZ_CHECK(ours.valueKept);  // a failed reading supplies no value
   } else {
-    double value = 0.0;
-    std::memcpy(&value, &ours.bits, sizeof value);
-    FUZZ_CHECK(std::isfinite(value));
+    FUZZ_CHECK(std::isfinite(fromBits(ours.bits)));
     FUZZ_CHECK(consumed.find_first_of("0123456789") != std::string::npos);
   }
 
