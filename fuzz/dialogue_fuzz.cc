@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 #if defined(__GLIBCXX__)
   // libstdc++'s extraction reads the same three numbers, so the run is
   // valid exactly when they read and make a positive distance and fuel.
-  if (size <= oracleInputLimit) {
+  if (size <= inputLimit) {
     std::istringstream oracle(input);
     double gasGallons = 0.0;
     double mileageStart = 0.0;

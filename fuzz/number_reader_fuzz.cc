@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
 #if defined(__GLIBCXX__)
   // libstdc++'s extraction has the same grammar and rounding.
-  if (size <= oracleInputLimit) {
+  if (size <= inputLimit) {
     const Reading library =
         readWith(input, [](std::istream& s, double& v) { s >> v; });
     FUZZ_CHECK(ours.failed == library.failed);
