@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "dialogue.h"
+#include "fpu_precision.h"
 #include "support/expected_output.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check.h"
+#include "fpu_precision.h"
 #include "number_reader.h"
 #include "support/read_probe.h"
 

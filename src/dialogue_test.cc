@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fpu_precision.h"
 #include "support/double_bits.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fpu_precision.h"
 #include "support/double_bits.h"
 #include "support/exact_decimal.h"
 #include "support/read_probe.h"
