@@ -16,8 +16,8 @@
 # the 68040 and 68060) has no such alternative: it computes in 80-bit
 # registers with the wider exponent range, and the 68040 and 68060 keep that
 # range though they report FLT_EVAL_METHOD 0. There -ffloat-store rounds each result to
-# a double, range included, as it is stored, and src/ieee_double.h sets the
-# rounding precision to double at start, so that each operation rounds its
+# a double, range included, as it is stored, and src/fpu_precision.h sets
+# the rounding precision to double at start, so that each operation rounds its
 # significand once and storing it does not round it again. g++ is the
 # compiler for these; FUEL_ECONOMY_FLOAT_STORE tells the header that the flag
 # is there.

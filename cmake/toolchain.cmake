@@ -49,7 +49,7 @@ elseif(platform_system STREQUAL "wasi")
   find_program(FUEL_ECONOMY_NODE NAMES node nodejs REQUIRED)
   # Node warns on standard error that its WASI is experimental.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FUEL_ECONOMY_NODE} --no-warnings
-      ${CMAKE_CURRENT_LIST_DIR}/../test/run_wasi.mjs)
+      ${CMAKE_CURRENT_LIST_DIR}/../test/support/run_wasi.mjs)
 else()
   # MinGW-w64 with the posix thread model (g++-mingw-w64-ARCH-posix).
   set(CMAKE_SYSTEM_NAME Windows)

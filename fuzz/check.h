@@ -15,8 +15,9 @@
     }                                                                          \
   } while (false)
 
-// Inputs up to this size are also checked against libstdc++'s extraction,
-// which keeps the whole token in memory.
-constexpr std::size_t oracleInputLimit = 8192;
+// The longest input the fuzzers make (fuzz/run reads it from here). Inputs up
+// to it are also checked against libstdc++'s extraction, which keeps the
+// whole token in memory; longer corpus files are checked without it.
+constexpr std::size_t inputLimit = 4096;
 
 #endif  // FUEL_ECONOMY_FUZZ_CHECK_H_

@@ -6,7 +6,8 @@
 
 #include "check.h"
 #include "dialogue.h"
-#include "expected_output.h"
+#include "fpu_precision.h"
+#include "support/expected_output.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 #if defined(__GLIBCXX__)
   // libstdc++'s extraction reads the same three numbers, so the run is
   // valid exactly when they read and make a positive distance and fuel.
-  if (size <= oracleInputLimit) {
+  if (size <= inputLimit) {
     std::istringstream oracle(input);
     double gasGallons = 0.0;
     double mileageStart = 0.0;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "check.h"
+#include "fpu_precision.h"
 #include "number_reader.h"
-#include "read_probe.h"
+#include "support/read_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (ours.failed) {
     FUZZ_CHECK(ours.valueKept);  // a failed reading supplies no value
   } else {
-    double value = 0.0;
-    std::memcpy(&value, &ours.bits, sizeof value);
-    FUZZ_CHECK(std::isfinite(value));
+    FUZZ_CHECK(std::isfinite(fromBits(ours.bits)));
     FUZZ_CHECK(consumed.find_first_of("0123456789") != std::string::npos);
   }
 
@@ -41,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
 #if defined(__GLIBCXX__)
   // libstdc++'s extraction has the same grammar and rounding.
-  if (size <= oracleInputLimit) {
+  if (size <= inputLimit) {
     const Reading library =
         readWith(input, [](std::istream& s, double& v) { s >> v; });
     FUZZ_CHECK(ours.failed == library.failed);

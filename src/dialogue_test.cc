@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
+#include "fpu_precision.h"
+#include "support/double_bits.h"
 
 namespace {
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 TEST(ConversionFactors, AreTheQuotientsBitForBit) {
   EXPECT_EQ(bitsOf(kilometersPerMile), 0x3FF9A41A41A41A42U);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogue.h"
+#include "fpu_precision.h"  // the FPU rounds to double from before main
 #include "output_errors.h"
 
 // Command-line arguments are ignored: the program is the dialogue alone, and

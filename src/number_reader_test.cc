@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -14,22 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "exact_decimal.h"
-#include "read_probe.h"
+#include "fpu_precision.h"
+#include "support/double_bits.h"
+#include "support/exact_decimal.h"
+#include "support/read_probe.h"
 
 namespace {
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double fromBits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 Reading readOnce(const std::string& input) {
   return readWith(input, readNumber);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_output.h"
-#include "process.h"
+#include "support/expected_output.h"
+#include "support/process.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_output.h"
-#include "process.h"
+#include "support/expected_output.h"
+#include "support/process.h"
 
 namespace {
 
@@ -39,15 +39,8 @@ using expected::prompt3;
 
 // The endings of a run as the terminal shows them, line feeds as CR LF.
 const std::string resultsScreen =
-    "\r\n"
-    "Miles traveled per gallon of gasoline: 30\r\n"
-    "Kilometers traveled per liter of gasoline: 12.7043\r\n"
-    "\r\n";
-const std::string invalidScreen =
-    "\r\n"
-    "Some of the data provided is invalid.\r\n"
-    "Please restart the program and correct any faults.\r\n"
-    "\r\n";
+    withCrLf(expected::resultLines("30", "12.7043"));
+const std::string invalidScreen = withCrLf(expected::invalidMessage);
 
 // The program on the child side of a pseudo-terminal in its default modes
 // (canonical, echoing, CR typed as Enter becomes a line feed, output line
@@ -178,36 +171,36 @@ TEST_F(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   EXPECT_EQ(terminal.screen(), shown + "1300\r\n" + resultsScreen);
 }
 
-TEST_F(Terminal, FailedFirstReadingEndsWithoutWaiting) {
+// What is typed at the first prompt settles the run: the other prompts
+// follow at once and the program ends without waiting for more.
+struct FirstLineCase {
+  std::string name;
+  std::string keys;
+  std::string echo;  // what the terminal shows of the keys
+  std::string ending;
+};
+
+const FirstLineCase firstLineCases[] = {
+    {"FailedReading", "abc\r", "abc\r\n", invalidScreen},
+    {"AllThreeReadings", "10 1000 1300\r", "10 1000 1300\r\n", resultsScreen},
+    {"EndOfInput", "\x04", "", invalidScreen},  // Ctrl-D on an empty line
+};
+
+class FirstLine : public Terminal,
+                  public testing::WithParamInterface<FirstLineCase> {};
+
+TEST_P(FirstLine, EndsTheRunWithoutWaiting) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.started());
   ASSERT_TRUE(terminal.shows(prompt1)) << terminal.screen();
 
-  terminal.type("abc\r");
+  terminal.type(GetParam().keys);
   EXPECT_EQ(terminal.end(), 0);
   EXPECT_EQ(terminal.screen(),
-            prompt1 + "abc\r\n" + prompt2 + prompt3 + invalidScreen);
+            prompt1 + GetParam().echo + prompt2 + prompt3 + GetParam().ending);
 }
 
-TEST_F(Terminal, ReadingsOnOneLineNeedNoFurtherWait) {
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.shows(prompt1)) << terminal.screen();
-
-  terminal.type("10 1000 1300\r");
-  EXPECT_EQ(terminal.end(), 0);
-  EXPECT_EQ(terminal.screen(),
-            prompt1 + "10 1000 1300\r\n" + prompt2 + prompt3 + resultsScreen);
-}
-
-TEST_F(Terminal, EndOfInputAtFirstPromptEndsTheRun) {
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.shows(prompt1)) << terminal.screen();
-
-  terminal.type("\x04");  // Ctrl-D on an empty line
-  EXPECT_EQ(terminal.end(), 0);
-  EXPECT_EQ(terminal.screen(), prompt1 + prompt2 + prompt3 + invalidScreen);
-}
+INSTANTIATE_TEST_SUITE_P(Terminal, FirstLine, testing::ValuesIn(firstLineCases),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -34,7 +34,7 @@ const seed = Number(options.seed ?? Math.floor(Math.random() * 2 ** 32));
 console.log(`# seed ${seed}: node test/browser/like_a_terminal_test.mjs ${engine} WEB_FOLDER --seed ${seed}`);
 
 const here = fileURLToPath(new URL('.', import.meta.url));
-const program = ['node', '--no-warnings', join(here, '..', 'run_wasi.mjs'), join(folder, 'fuel-economy.wasm')];
+const program = ['node', '--no-warnings', join(here, '..', 'support', 'run_wasi.mjs'), join(folder, 'fuel-economy.wasm')];
 
 // mulberry32: small, and the same sequences from the same seed everywhere.
 function random(state) {

@@ -5,10 +5,11 @@
 // that compares exactly between two readers.
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include "double_bits.h"
 
 struct Reading {
   bool failed = false;
@@ -26,11 +27,9 @@ constexpr std::uint64_t unreadBits = 0x7FF8'0000'DEAD'BEEF;
 template <typename Read>
 Reading readWith(const std::string& input, Read read) {
   std::istringstream in(input);
-  double value = 0.0;
-  std::memcpy(&value, &unreadBits, sizeof value);
+  double value = fromBits(unreadBits);
   read(in, value);
-  std::uint64_t after = 0;
-  std::memcpy(&after, &value, sizeof value);
+  const std::uint64_t after = bitsOf(value);
   Reading reading;
   reading.failed = in.fail();
   reading.eof = in.eof();

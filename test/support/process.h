@@ -22,6 +22,9 @@ bool programWritesCrLf();
 // of a closed standard stream before the program starts.
 bool programSeesClosedStreams();
 
+// `text` with each "\n" written as CR LF.
+std::string withCrLf(const std::string& text);
+
 // `text` with each "\n" written as the program writes a line end.
 std::string inProgramLineEnds(const std::string& text);
 

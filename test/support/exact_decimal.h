@@ -6,9 +6,10 @@
 // standard library's conversion. Slow and simple on purpose.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "double_bits.h"
 
 // A non-negative integer of any size, in base 2^32, least significant first.
 class BigNumber {
@@ -149,8 +150,7 @@ struct RoundingInterval {
 };
 
 inline RoundingInterval roundingInterval(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
+  const std::uint64_t bits = bitsOf(value);
   const auto biased = static_cast<std::int64_t>(bits >> 52);
   std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
   std::int64_t exponent = -1074;

@@ -21,11 +21,17 @@ const std::string invalidMessage =
     "\nSome of the data provided is invalid.\n"
     "Please restart the program and correct any faults.\n\n";
 
+// What follows the prompts when the data is valid.
+inline std::string resultLines(const std::string& milesPerGallon,
+                               const std::string& kilometersPerLiter) {
+  return milesLabel + milesPerGallon + kilometersLabel + kilometersPerLiter +
+         "\n\n";
+}
+
 // A whole run's output on each path.
 inline std::string results(const std::string& milesPerGallon,
                            const std::string& kilometersPerLiter) {
-  return prompts + milesLabel + milesPerGallon + kilometersLabel +
-         kilometersPerLiter + "\n\n";
+  return prompts + resultLines(milesPerGallon, kilometersPerLiter);
 }
 const std::string invalid = prompts + invalidMessage;
 

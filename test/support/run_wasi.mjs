@@ -1,7 +1,7 @@
 // Runs a program built for WASI under Node's own WASI, as the emulator of
 // the WebAssembly build's tests (cmake/toolchain.cmake):
 //
-//   node --no-warnings test/run_wasi.mjs PROGRAM.wasm [ARGUMENT...]
+//   node --no-warnings test/support/run_wasi.mjs PROGRAM.wasm [ARGUMENT...]
 //
 // The program gets this process's standard streams, arguments and
 // environment, and the file system from / (the corpus replays read files by

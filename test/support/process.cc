@@ -51,14 +51,17 @@ bool programWritesCrLf() {
                          : FUEL_ECONOMY_DEFAULT_LINE_END) == "crlf";
 }
 
-std::string inProgramLineEnds(const std::string& text) {
-  if (!programWritesCrLf()) return text;
+std::string withCrLf(const std::string& text) {
   std::string converted;
   for (const char c : text) {
     if (c == '\n') converted += '\r';
     converted += c;
   }
   return converted;
+}
+
+std::string inProgramLineEnds(const std::string& text) {
+  return programWritesCrLf() ? withCrLf(text) : text;
 }
 
 namespace {

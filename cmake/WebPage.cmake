@@ -1,0 +1,30 @@
+# The page that runs fuel-economy.wasm in a browser (web/), gathered with it
+# in the build's web/ folder, which any static file server serves as it is:
+# its files as they are, its icons (cmake/WebIcons.cmake), and its service
+# worker, written last since it names every other file and takes its
+# version from their content (cmake/ServiceWorker.cmake). Sets
+# fuelEconomyWebFiles to what an install puts beside the program.
+
+set(webRoot ${PROJECT_BINARY_DIR}/web)
+set(webFiles fuel-economy.wasm)
+foreach(name IN ITEMS index.html style.css wasi.js fuel-economy.js fuel-economy.webmanifest
+                      icon.svg)
+  configure_file(web/${name} ${webRoot}/${name} COPYONLY)
+  list(APPEND webFiles ${name})
+endforeach()
+add_custom_command(OUTPUT ${webRoot}/fuel-economy.wasm
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:fuel-economy> ${webRoot}/
+  DEPENDS fuel-economy VERBATIM)
+include(${CMAKE_CURRENT_LIST_DIR}/WebIcons.cmake)
+
+list(TRANSFORM webFiles PREPEND ${webRoot}/ OUTPUT_VARIABLE webPaths)
+string(REPLACE ";" "," webNames "${webFiles}")
+add_custom_command(OUTPUT ${webRoot}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/service-worker.js
+          -DFOLDER=${webRoot} -DFILES=${webNames}
+          -P ${PROJECT_SOURCE_DIR}/cmake/ServiceWorker.cmake
+  DEPENDS web/service-worker.js cmake/ServiceWorker.cmake ${webPaths} VERBATIM)
+add_custom_target(web-page ALL DEPENDS ${webPaths} ${webRoot}/service-worker.js)
+
+list(REMOVE_ITEM webPaths ${webRoot}/fuel-economy.wasm)
+set(fuelEconomyWebFiles ${webPaths} ${webRoot}/service-worker.js)
