@@ -36,12 +36,15 @@ let shown;  // how much of the program's output is on the screen
 // Lines ended while the program was busy, not yet handed to it: what the
 // screen shows for each (its echo) and what a read returns (its chunk).
 let typedAhead = [];
+// Lines handed to the program that it has not answered yet, shown with the
+// lines typed ahead until it does.
+let handedOver = '';
 
 function setState(next) {
-  if (next === 'waiting' && performance.getEntriesByName('first prompt').length === 0) {
-    // The page is of use: bench/page.mjs measures to here, and only now is a
-    // copy of the site kept for use offline.
-    performance.mark('first prompt');
+  if (next === 'waiting' && performance.getEntriesByName('program ready').length === 0) {
+    // The program waits for its first reading: bench/page.mjs measures to
+    // here, and only now is a copy of the site kept for use offline.
+    performance.mark('program ready');
     keepForOffline();
   }
   state = next;
@@ -56,53 +59,77 @@ function show(text) {
 
 // The field runs from the cursor, where the screen's text ends, to the end
 // of that line, as the rest of a terminal's line is the cursor's to fill.
+// Measured once a frame, before it is painted, so that an Enter's changes
+// to the screen cost one layout, not one each.
+let fitting = false;
 function fitLine() {
-  if (line.hidden) return;
-  line.style.width = '1ch';
-  const room = screen.getBoundingClientRect().right - line.getBoundingClientRect().left;
-  line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
+  if (fitting) return;
+  fitting = true;
+  requestAnimationFrame(() => {
+    fitting = false;
+    if (line.hidden) return;
+    line.style.width = '1ch';
+    const room = screen.getBoundingClientRect().right - line.getBoundingClientRect().left;
+    line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
+  });
 }
 
 function showAhead() {
-  ahead.textContent = typedAhead.map((typed) => typed.echo).join('');
+  ahead.textContent = handedOver + typedAhead.map((typed) => typed.echo).join('');
   fitLine();
 }
 
-// The first line typed ahead goes to the program, as its next read.
+// The first line typed ahead goes to the program, as its next read. It
+// stays where it was typed until the program answers, and then moves to
+// the screen with the answer, so that the two cost one frame between them.
 function handOver() {
   const typed = typedAhead.shift();
-  showAhead();
-  show(typed.echo);
+  handedOver += typed.echo;
   chunks.push(typed.chunk);
   replay().catch(fail);
 }
 
-// The program runs in a worker, one run at a time: a replay starts only
-// when the program waits or has ended, or the page has just loaded.
-let worker;
+// The program: fetched as index.html preloads it, from its first line, and
+// compiled while it downloads where the server says what it is. Compiling
+// does not hold up the main thread; running does, the first run above all,
+// which compiles much of the program, so the program runs in a worker (and
+// the worker is started now, so that its script arrives meanwhile).
+const program = fetch('fuel-economy.wasm').then((response) => {
+  if (!response.ok) throw new Error(`fuel-economy.wasm: ${response.status} ${response.statusText}`);
+  const type = (response.headers.get('content-type') || '').split(';')[0].trim();
+  if (WebAssembly.compileStreaming && type === 'application/wasm') {
+    return WebAssembly.compileStreaming(response);
+  }
+  return response.arrayBuffer().then((code) => WebAssembly.compile(code));
+});
+program.catch(() => {});  // told at the first replay
 let answer;
-function startWorker() {
-  const started = new Worker('wasi.js');
-  started.addEventListener('message', (event) => answer(event.data));
-  started.addEventListener('error', (event) => {
-    event.preventDefault();
-    fail(new Error(event.message || 'wasi.js did not start'));
-  });
-  return started;
-}
+const worker = new Worker('wasi.js');
+worker.addEventListener('message', (event) => answer(event.data));
+worker.addEventListener('error', (event) => {
+  event.preventDefault();
+  fail(new Error(event.message || 'wasi.js did not start'));
+});
+let handed = false;
 
+// One run at a time: a replay starts only when the program waits or has
+// ended, or the page has just loaded.
 async function replay() {
   setState('running');
-  if (!worker) worker = startWorker();
+  const message = {chunks};
+  if (!handed) message.module = await program;
+  handed = true;
   const result = await new Promise((resolve) => {
     answer = resolve;
-    worker.postMessage({chunks});
+    worker.postMessage(message);
   });
   if (result.error !== undefined) throw new Error(result.error);
   if (!result.output.startsWith(shown)) {
     throw new Error('the program wrote other text on the same input');
   }
-  show(result.output.slice(shown.length));
+  show(handedOver + result.output.slice(shown.length));
+  handedOver = '';
+  showAhead();
   shown = result.output;
   if (result.waiting) {
     // Named by the prompt it answers, which the program wrote last; the
@@ -113,7 +140,6 @@ async function replay() {
       handOver();
     } else {
       setState('waiting');
-      fitLine();
     }
   } else {
     // As after a program on a terminal, what it did not read is gone.
@@ -132,14 +158,15 @@ function type(echo, chunk) {
   if (state === 'waiting') handOver();
 }
 
+// The page arrives with the program's first prompt on the screen, as the
+// build ran it; the program, run now, must write the same.
 function start() {
-  transcript.textContent = '';
   again.hidden = true;
   line.hidden = false;
   // Within the tap on "Start again", so that a phone opens its keyboard.
   line.focus();
   chunks = [];
-  shown = '';
+  shown = transcript.textContent;
   replay().catch(fail);
 }
 
@@ -272,7 +299,10 @@ document.getElementById('console').addEventListener('submit', (event) => {
 screen.addEventListener('click', () => {
   if (!line.hidden && window.getSelection().isCollapsed) line.focus();
 });
-again.addEventListener('click', start);
+again.addEventListener('click', () => {
+  transcript.textContent = '';
+  start();
+});
 window.addEventListener('resize', fitLine);
 
 // Keys typed while the program loads are kept too.

@@ -3,9 +3,10 @@
 // person typing: the program's first run compiles much of it, and every run
 // starts it anew.
 //
-// It fetches and compiles the program while it downloads, then answers
-// each message {chunks} with what runWasi resolves to for them, and any
-// failure with {error}.
+// It answers each message {chunks}, the first with the compiled program as
+// {module, chunks} too, with what runWasi resolves to for them, and any
+// failure with {error}. The build runs runWasi under Node to write the
+// first prompt into the page (prerender.mjs).
 //
 // The program imports a handful of WASI functions; the small shim below
 // answers them, and any other with ENOSYS. The script keeps to what every
@@ -123,19 +124,11 @@ async function runWasi(module, chunks) {
   }
 }
 
-// Compiled while it downloads, where the server says what it is.
-const compiled = fetch('fuel-economy.wasm').then((response) => {
-  if (!response.ok) throw new Error(`fuel-economy.wasm: ${response.status} ${response.statusText}`);
-  const type = (response.headers.get('content-type') || '').split(';')[0].trim();
-  if (WebAssembly.compileStreaming && type === 'application/wasm') {
-    return WebAssembly.compileStreaming(response);
-  }
-  return response.arrayBuffer().then((code) => WebAssembly.compile(code));
-});
-compiled.catch(() => {});  // told to the page in answer to its first message
-
+// The page fetches and compiles the program, since only its own request can
+// take what it preloads, and hands it over with its first message.
+let module;
 self.addEventListener('message', (event) => {
-  compiled
-    .then((module) => runWasi(module, event.data.chunks))
+  if (event.data.module) module = event.data.module;
+  runWasi(module, event.data.chunks)
     .then((result) => self.postMessage(result), (error) => self.postMessage({error: error.message}));
 });

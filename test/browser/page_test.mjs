@@ -186,9 +186,11 @@ test('lines typed while the program loads and while it runs', async () => {
     release = resolve;
   });
   await load('navigate', holding);
+  // The page arrives with the program's first prompt, the field named by it.
+  await expectWaitingAt(workedTrip);
   await page.type('10\n1000\n13');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
-  assert.deepEqual(await screenLines(), ['10', '1000', '']);
+  assert.deepEqual(await screenLines(), [gallons + '10', '1000', '']);
   await expectFocusOnField();
   release();
   await page.type('00\n');
@@ -306,6 +308,9 @@ test('at a phone\'s width, the field is where a terminal\'s cursor would be', as
       await load();
       for (const typed of ['10', '1000', '1300']) {
         assert.equal(await settled(), 'waiting');
+        // The page fits the field to its line before the next frame is
+        // painted.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
         const {blank, field, screen} = await page.evaluate(() => {
           const text = document.getElementById('transcript').lastChild;
           const range = document.createRange();
@@ -364,6 +369,25 @@ if (engine === 'chromium') {
     await load();
     assert.equal(await settled(), 'waiting');
     assert.deepEqual(await page.installabilityErrors(), []);
+  });
+}
+
+// The program is on its way with the page's script, not after it: the page
+// preloads it, and its own request takes the preload. WebKitGTK, under its
+// driver, asks for it again whatever the preload says (docs/web.md).
+if (engine !== 'webkit') {
+  test('the program is asked for once, before the worker that runs it', async () => {
+    const fresh = await newSite();
+    await load('navigate', fresh);
+    assert.equal(await settled(), 'waiting');
+    // Until the offline copy is made, which checks each file again.
+    const asked = fresh.sent.map((file) => file.name);
+    const offline = asked.indexOf('service-worker.js');
+    const beforeOffline = offline < 0 ? asked : asked.slice(0, offline);
+    assert.equal(beforeOffline.filter((name) => name === 'fuel-economy.wasm').length, 1, asked.join(' '));
+    assert.deepEqual(await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => entry.name.endsWith('/fuel-economy.wasm')).map((entry) => entry.initiatorType)),
+    ['link']);
   });
 }
 
