@@ -1,137 +1,245 @@
-// Measures the page in each browser engine that its tests use: what a first
-// visit transfers, how long the page takes to show its first prompt, and
-// how long from an Enter to the next prompt; and Lighthouse's performance
-// score on its mobile preset, in Chromium. Run it by hand on a quiet
+// Measures how long a person waits for the page, each time against a static
+// control page served by the same server in the same run: a copy of the
+// page with the first prompt written in and no script, whose first paint
+// is as soon as that page can show anything. Run it by hand on a quiet
 // machine, after the wasi workflow and `npm ci` in test/browser:
 //
-//   node bench/page.mjs [WEB_FOLDER]     # build/wasi/web by default
+//   node bench/page.mjs [WEB_FOLDER] [--runs N]    # build/wasi/web, 7 runs
+//
+// Chromium plays a phone (390 x 844 CSS pixels at 3x, touch, slow 4G: 150
+// ms round trip, 1.6 Mbit/s down, 750 kbit/s up) with its processor slowed
+// 4x and 6x; Firefox and WebKitGTK run as they are. Each setting has N
+// paired runs, control then page, cold (a new site: no cache, no service
+// worker) and warm (the service worker in charge). For each it takes:
+//   - the first prompt painted: the first paint with the prompt on it;
+//   - the program ready: waiting for its first reading;
+//   - Enter to the next prompt painted, for the first two readings;
+//   - in Chromium, the main thread's blocking time until the program is
+//     ready (the part of each task over 50 ms);
+// and the bytes of every request until the program is ready.
 //
 // It prints a Markdown table and writes it into docs/performance.md, in
 // place of the section that it wrote there last.
-import {readFile, writeFile} from 'node:fs/promises';
-import process from 'node:process';
+import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {parseArgs} from 'node:util';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
-import {engines, launch} from '../test/browser/browsers.mjs';
-import {lighthouseScores} from '../test/browser/lighthouse.mjs';
+import {launch} from '../test/browser/browsers.mjs';
 import {serveFolder} from '../test/browser/server.mjs';
 
-const folder = process.argv[2] ?? 'build/wasi/web';
-const loads = 10;  // warm loads, after the first
-const trips = 10;  // two Enters a trip that each lead to a prompt
-const lighthouseRuns = 3;
+const {positionals: [source = 'build/wasi/web'], values: {runs: runsOption}} = parseArgs({
+  allowPositionals: true, options: {runs: {type: 'string', default: '7'}},
+});
+const runs = Number(runsOption);
+const phone = {
+  width: 390, height: 844, deviceScaleFactor: 3,
+  latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8,
+};
+const settings = [
+  {name: 'Chromium, phone, CPU 4x', engine: 'chromium', cpu: 4},
+  {name: 'Chromium, phone, CPU 6x', engine: 'chromium', cpu: 6},
+  {name: 'Firefox ESR', engine: 'firefox'},
+  {name: 'WebKitGTK', engine: 'webkit'},
+];
 
 const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
+  const sorted = values.filter((value) => value !== null).sort((a, b) => a - b);
+  if (sorted.length === 0) return null;
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const settled = (page) => page.waitFor(() => ['waiting', 'ended'].includes(document.body.dataset.state));
-const firstPrompt = (page) => page.evaluate(() => performance.getEntriesByName('first prompt')[0].startTime);
 
-// Every size of the files a visit fetched: as they are, with gzip -9 and
-// brotli at its best, and as the server sent them.
-async function weigh(sent) {
-  const files = sent.filter((file) => !file.unchanged);
-  const sizes = {files: files.length, raw: 0, gzip: 0, brotli: 0};
-  for (const {name} of files) {
-    const file = await readFile(`${folder}/${name}`);
-    sizes.raw += file.length;
-    sizes.gzip += gzipSync(file, {level: 9}).length;
-    sizes.brotli += brotliCompressSync(file, {
-      params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY},
-    }).length;
+// The site, with the control page beside the page.
+const folder = await mkdtemp(join(tmpdir(), 'fuel-economy-bench-'));
+await cp(source, folder, {recursive: true});
+const page = await readFile(join(folder, 'index.html'), 'utf8');
+const prompt = page.match(/<span id="transcript"[^>]*>([^<]*)</)[1];
+if (!prompt) throw new Error(`${source}/index.html has no first prompt written in`);
+await writeFile(join(folder, 'control.html'),
+                page.replace(/<script[^>]*><\/script>\n?/g, '').replace(/<link rel="preload"[^>]*>\n?/g, ''));
+
+// Watches the page from its first line (Chromium alone can run a script
+// there): its long tasks, for the blocking time.
+const watchLongTasks = `
+  window.longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.longTasks.push([entry.startTime, entry.duration]);
+  }).observe({type: 'longtask'});`;
+
+async function emulate(tab, setting) {
+  if (setting.engine !== 'chromium') {
+    await tab.setSize(800, 600);
+    return;
   }
-  return sizes;
+  await tab.devTools('Emulation.setDeviceMetricsOverride', {
+    width: phone.width, height: phone.height, deviceScaleFactor: phone.deviceScaleFactor, mobile: true,
+  });
+  await tab.devTools('Emulation.setTouchEmulationEnabled', {enabled: true});
+  await tab.devTools('Network.enable', {});
+  await tab.devTools('Network.emulateNetworkConditions', {
+    offline: false, latency: phone.latency, downloadThroughput: phone.download,
+    uploadThroughput: phone.upload,
+  });
+  await tab.devTools('Emulation.setCPUThrottlingRate', {rate: setting.cpu});
+  await tab.devTools('Page.enable', {});
+  await tab.devTools('Page.addScriptToEvaluateOnNewDocument', {source: watchLongTasks});
 }
 
-async function measure(engine, site) {
-  const browser = await launch(engine);
-  try {
-    const page = await browser.newPage();
-    await page.setSize(800, 600);
-    site.sent.length = 0;
-    await page.goto(site.address);
-    await settled(page);
-    const cold = await firstPrompt(page);
-    const toPrompt = await weigh(site.sent);
-    await page.waitFor(() => navigator.serviceWorker.controller !== null);
-    const withCopy = await weigh(site.sent);
+const firstPaint = (tab) => tab.waitFor(() => performance.getEntriesByName('first-contentful-paint').length > 0)
+  .then(() => tab.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
 
-    const warm = [];
-    for (let load = 0; load < loads; load++) {
-      await page.goto(site.address);
-      await settled(page);
-      warm.push(await firstPrompt(page));
-    }
+async function visitControl(tab, site) {
+  await tab.goto(`${site.address}control.html`);
+  return firstPaint(tab);
+}
 
-    // From an Enter's key event to the program's next prompt on the page.
-    await page.evaluate(() => {
-      window.enters = [];
-      window.answers = [];
-      document.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter') window.enters.push(event.timeStamp);
-      }, true);
-      new MutationObserver(() => {
-        if (document.body.dataset.state === 'waiting') window.answers.push(performance.now());
-      }).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+// A visit to the page: the first prompt painted, the program ready, the
+// blocking time until then, and Enter to the next prompt, twice.
+async function visitPage(tab, site) {
+  await tab.goto(site.address);
+  await tab.waitFor(() => performance.getEntriesByName('program ready').length > 0);
+  const painted = await firstPaint(tab);
+  const ready = await tab.evaluate(() => performance.getEntriesByName('program ready')[0].startTime);
+  const blocking = await tab.evaluate((until) => (window.longTasks === undefined ? null :
+    window.longTasks.filter(([start]) => start < until)
+      .reduce((sum, [, duration]) => sum + Math.max(duration - 50, 0), 0)), ready);
+  const enters = [];
+  for (const reading of ['10', '1000']) {
+    await tab.type(reading);
+    // From the key's event to the frame after the next prompt is on the
+    // screen: a task queued from that frame runs once it is painted.
+    await tab.evaluate(() => {
+      window.answered = new Promise((resolve) => {
+        const transcript = document.getElementById('transcript');
+        let pressed;
+        document.addEventListener('keydown', (event) => {
+          pressed = event.timeStamp;
+        }, {capture: true, once: true});
+        const observer = new MutationObserver(() => {
+          if (!/: $/.test(transcript.textContent)) return;
+          observer.disconnect();
+          requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - pressed)));
+        });
+        observer.observe(transcript, {childList: true, characterData: true, subtree: true});
+      });
     });
-    for (let trip = 0; trip < trips; trip++) {
-      for (const reading of ['10', '1000', '1300']) {
-        await page.type(`${reading}\n`);
-        await settled(page);
-      }
-      await page.press('Enter');  // "Start again"
-      await settled(page);
+    await tab.press('Enter');
+    enters.push(await tab.evaluate(() => window.answered));
+  }
+  return {painted, ready, blocking, enters};
+}
+
+// What each request to a cold page until the program is ready weighs.
+async function weigh(sent) {
+  const requests = [];
+  for (const {name, unchanged} of sent) {
+    if (name === 'service-worker.js') break;
+    if (unchanged) continue;
+    const file = await readFile(join(folder, name));
+    requests.push({
+      name, raw: file.length, gzip: gzipSync(file, {level: 9}).length,
+      brotli: brotliCompressSync(file, {params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY}})
+        .length,
+    });
+  }
+  return requests;
+}
+
+async function measure(setting) {
+  const browser = await launch(setting.engine);
+  const sites = [];
+  const newSite = async () => {
+    sites.push(await serveFolder(folder));
+    return sites.at(-1);
+  };
+  try {
+    const tab = await browser.newPage();
+    await emulate(tab, setting);
+    const cold = {control: [], page: []};
+    let requests;
+    for (let run = 0; run < runs; run++) {
+      cold.control.push(await visitControl(tab, await newSite()));
+      const site = await newSite();
+      cold.page.push(await visitPage(tab, site));
+      requests ??= await weigh(site.sent);
     }
-    const [enters, answers] = await page.evaluate(() => [window.enters, window.answers]);
-    // A trip's first and second readings lead to a prompt; its third to the
-    // end, and "Start again" to a new first prompt, which are left out.
-    const steps = [];
-    for (let trip = 0; trip < trips; trip++) {
-      for (const step of [0, 1]) steps.push(answers[3 * trip + step] - enters[4 * trip + step]);
+    const warmSite = await newSite();
+    await tab.goto(warmSite.address);
+    await tab.waitFor(() => navigator.serviceWorker.controller !== null);
+    const warm = {control: [], page: []};
+    for (let run = 0; run < runs; run++) {
+      warm.control.push(await visitControl(tab, warmSite));
+      warm.page.push(await visitPage(tab, warmSite));
     }
-    return {engine, toPrompt, withCopy, cold, warm: median(warm), enter: median(steps)};
+    return {setting, cold, warm, requests};
   } finally {
     await browser.close();
+    for (const site of sites) await site.stop();
   }
 }
 
-const site = await serveFolder(folder);
-const rows = [];
+// Medians, and the ratios to the control's first paint: of paired runs.
+function summary({control, page: visits}) {
+  const ratios = (key) => median(visits.map((visit, run) => visit[key] / control[run]));
+  return {
+    control: median(control), painted: median(visits.map((visit) => visit.painted)),
+    paintedRatio: ratios('painted'), ready: median(visits.map((visit) => visit.ready)),
+    readyRatio: ratios('ready'), blocking: median(visits.map((visit) => visit.blocking)),
+    enter: median(visits.flatMap((visit) => visit.enters)),
+  };
+}
+
+const results = [];
 try {
-  for (const engine of engines) rows.push(await measure(engine, site));
-  const scores = [];
-  for (let run = 0; run < lighthouseRuns; run++) {
-    scores.push((await lighthouseScores(site.address, ['performance'])).performance);
-  }
-  rows.lighthouse = scores;
+  for (const setting of settings) results.push(await measure(setting));
 } finally {
-  await site.stop();
+  await rm(folder, {recursive: true, force: true});
 }
 
+const ms = (value) => (value === null ? '–' : value.toFixed(0));
+const ratio = (value) => value.toFixed(2);
 const kilobytes = (bytes) => (bytes / 1000).toFixed(1);
-const ms = (value) => value.toFixed(1);
+const rows = results.flatMap(({setting, cold, warm}) => [['cold', cold], ['warm', warm]].map(([visit, data]) => {
+  const s = summary(data);
+  return `| ${setting.name} | ${visit} | ${ms(s.control)} | ${ms(s.painted)} | ${ratio(s.paintedRatio)} | ` +
+    `${ms(s.ready)} | ${ratio(s.readyRatio)} | ${ms(s.blocking)} | ${ms(s.enter)} |`;
+}));
+const {requests} = results[0];
+const total = (key) => requests.reduce((sum, request) => sum + request[key], 0);
 const table = [
   '## The page',
   '',
-  'Measured by `bench/page.mjs` in each engine that the page\'s tests drive',
-  `(docs/web.md), served from 127.0.0.1 by the tests' server (brotli or gzip,`,
-  '`Cache-Control: no-cache`, tags). Sizes in kB (1000 bytes): the files to',
-  'the first prompt, and all that a first visit fetches once its service',
-  'worker has kept its offline copy (a file the browser has already, and',
-  'the server answers 304, is not counted). Times in ms: the first prompt after a',
-  `navigation, in a new browser (cold) and the median of ${loads} navigations after`,
-  `it (warm), and the median of ${2 * trips} Enters to the next prompt.`,
+  `Measured by \`bench/page.mjs\`, ${runs} paired runs a setting: first a static`,
+  'control page (the page with its first prompt and no script), then the',
+  'page, each served from 127.0.0.1 by the tests\' server (brotli or gzip,',
+  '`Cache-Control: no-cache`, tags). Chromium plays a phone: 390 x 844 at 3x,',
+  'touch, slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) and',
+  'its processor slowed 4x or 6x; Firefox ESR and WebKitGTK run unthrottled.',
+  'Cold: a new site, with no cache and no service worker; warm: the service',
+  'worker in charge. Medians in ms from the start of the navigation: the',
+  'control\'s first paint; the page\'s first prompt painted (its first',
+  'contentful paint, which has the prompt, written in by the build); the',
+  'program ready for its first reading; the ratios of both to the',
+  'control\'s first paint in the same run (the median of the runs\'',
+  'ratios); Chromium\'s main-thread blocking time until the program is',
+  'ready (each task\'s time over 50 ms); and Enter to the next prompt',
+  'painted (from the key\'s event to a task run after the frame that shows',
+  'the prompt), for the first two readings of each run.',
   '',
-  '| engine | first prompt: files | raw | gzip -9 | brotli | with offline copy: files | raw | brotli | first prompt, cold | warm | Enter to next prompt |',
-  '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
-  ...rows.map(({engine, toPrompt, withCopy, cold, warm, enter}) =>
-    `| ${engine} | ${toPrompt.files} | ${kilobytes(toPrompt.raw)} | ${kilobytes(toPrompt.gzip)} | ` +
-    `${kilobytes(toPrompt.brotli)} | ${withCopy.files} | ${kilobytes(withCopy.raw)} | ` +
-    `${kilobytes(withCopy.brotli)} | ${ms(cold)} | ${ms(warm)} | ${ms(enter)} |`),
+  '| setting | visit | control painted | first prompt painted | ratio | program ready | ratio | blocking | Enter to next prompt |',
+  '|---|---|---:|---:|---:|---:|---:|---:|---:|',
+  ...rows,
   '',
-  `Lighthouse 12.2.3 on its mobile preset, in Chromium: performance ${rows.lighthouse.join(', ')}`,
-  `in ${lighthouseRuns} runs.`,
+  'What a cold visit asks for until the program is ready, in Chromium, in',
+  'kB (1000 bytes):',
+  '',
+  '| request | raw | gzip -9 | brotli |',
+  '|---|---:|---:|---:|',
+  ...requests.map(({name, raw, gzip, brotli}) =>
+    `| ${name} | ${kilobytes(raw)} | ${kilobytes(gzip)} | ${kilobytes(brotli)} |`),
+  `| all ${requests.length} | ${kilobytes(total('raw'))} | ${kilobytes(total('gzip'))} | ` +
+    `${kilobytes(total('brotli'))} |`,
   '',
 ].join('\n');
 console.log(table);
