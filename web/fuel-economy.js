@@ -79,14 +79,37 @@ function showAhead() {
   fitLine();
 }
 
-// The first line typed ahead goes to the program, as its next read. It
-// stays where it was typed until the program answers, and then moves to
-// the screen with the answer, so that the two cost one frame between them.
+// The first line typed ahead goes to the program, as its next read, and
+// moves to the screen with the program's answer.
 function handOver() {
   const typed = typedAhead.shift();
   handedOver += typed.echo;
   chunks.push(typed.chunk);
   replay().catch(fail);
+}
+
+// A line ended while the program waits is handed over at once, and the page
+// changes nothing on the screen until the program answers, a millisecond or
+// two later: the line's end and the answer are then painted in one frame,
+// not two, which on a slow phone is the difference between an answer in
+// two frames and in four. What the field is to hold after the line waits
+// here (in `fieldAfter`), and goes in as soon as the answer comes, another
+// key is pressed, or a frame's time has passed.
+let fieldAfter = null;
+let waitedTooLong;
+function afterAnswer(value, cursor) {
+  fieldAfter = {value, cursor};
+  clearTimeout(waitedTooLong);
+  waitedTooLong = setTimeout(settleScreen, frameTime);
+}
+const frameTime = 16;
+function settleScreen() {
+  if (fieldAfter === null) return;
+  clearTimeout(waitedTooLong);
+  line.value = fieldAfter.value;
+  line.setSelectionRange(fieldAfter.cursor, fieldAfter.cursor);
+  fieldAfter = null;
+  showAhead();
 }
 
 // The program: fetched as index.html preloads it, from its first line, and
@@ -129,6 +152,7 @@ async function replay() {
   }
   show(handedOver + result.output.slice(shown.length));
   handedOver = '';
+  settleScreen();
   showAhead();
   shown = result.output;
   if (result.waiting) {
@@ -152,10 +176,15 @@ async function replay() {
   }
 }
 
+// Says whether the line was handed over at once.
 function type(echo, chunk) {
   typedAhead.push({echo, chunk});
+  if (state === 'waiting') {
+    handOver();
+    return true;
+  }
   showAhead();
-  if (state === 'waiting') handOver();
+  return false;
 }
 
 // The page arrives with the program's first prompt on the screen, as the
@@ -171,6 +200,7 @@ function start() {
 }
 
 function fail(error) {
+  settleScreen();
   line.hidden = true;
   show(`\nThe program could not run here: ${error.message}\n`);
   setState('failed');
@@ -202,18 +232,25 @@ function endedLine() {
 // program in order through the type-ahead, and what follows the last one
 // stays in the field to be typed on.
 function take(text) {
+  settleScreen();
   const parts = text.split(lineEnd);
   if (lineEnded && parts.length > 1 && parts[0] === '') parts.shift();
   const last = parts.pop();
   const before = line.value.slice(0, line.selectionStart);
   const after = line.value.slice(line.selectionEnd);
+  let handedAtOnce = true;
   parts.forEach((part, index) => {
     const typed = `${index === 0 ? before : ''}${part}\n`;
-    type(typed, encoder.encode(typed));
+    handedAtOnce = type(typed, encoder.encode(typed)) && handedAtOnce;
   });
-  line.value = (parts.length > 0 ? '' : before) + last + after;
-  const cursor = line.value.length - after.length;
-  line.setSelectionRange(cursor, cursor);
+  const value = (parts.length > 0 ? '' : before) + last + after;
+  const cursor = value.length - after.length;
+  if (parts.length > 0 && handedAtOnce) {
+    afterAnswer(value, cursor);
+  } else {
+    line.value = value;
+    line.setSelectionRange(cursor, cursor);
+  }
   if (parts.length > 0) endedLine();
 }
 
@@ -227,6 +264,7 @@ function enter() {
 document.addEventListener('keydown', () => {
   keyDown = true;
   lineEnded = false;
+  settleScreen();
 }, true);
 document.addEventListener('keyup', () => {
   keyDown = false;
@@ -247,6 +285,7 @@ line.addEventListener('input', (event) => {
     composed = event.data || '';
   }
 });
+line.addEventListener('compositionstart', settleScreen);
 line.addEventListener('compositionend', () => {
   composed = '';
 });
@@ -261,11 +300,15 @@ line.addEventListener('keydown', (event) => {
     // As on a terminal: what is typed goes without a line end, and on an
     // empty line the input ends.
     event.preventDefault();
-    type(line.value, line.value === '' ? null : encoder.encode(line.value));
-    line.value = '';
+    if (type(line.value, line.value === '' ? null : encoder.encode(line.value))) {
+      afterAnswer('', 0);
+    } else {
+      line.value = '';
+    }
   }
 });
 line.addEventListener('beforeinput', (event) => {
+  settleScreen();
   if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
     event.preventDefault();
     enter();
@@ -286,6 +329,7 @@ line.addEventListener('beforeinput', (event) => {
   }
 });
 line.addEventListener('paste', (event) => {
+  settleScreen();
   const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
   if (!lineEnd.test(text)) return;
   event.preventDefault();

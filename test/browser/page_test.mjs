@@ -209,7 +209,12 @@ test('lines typed while the program loads and while it runs', async () => {
       window.held.then(() => post.apply(this, message));
     };
   });
-  await page.type('10\n1000\n1');
+  // The line stays on the screen, and leaves the field, though the program
+  // has not answered it.
+  await page.type('10\n');
+  await page.waitFor(() => document.getElementById('screen').innerText.endsWith('10\n') &&
+                           document.getElementById('line').value === '');
+  await page.type('1000\n1');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
   assert.deepEqual(await screenLines(), [gallons + '10', '1000', '']);
   await expectFocusOnField();
