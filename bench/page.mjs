@@ -20,7 +20,7 @@
 //
 // It prints a Markdown table and writes it into docs/performance.md, in
 // place of the section that it wrote there last.
-import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
+import {cp, mkdtemp, readdir, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
@@ -58,6 +58,18 @@ const prompt = page.match(/<span id="transcript"[^>]*>([^<]*)</)[1];
 if (!prompt) throw new Error(`${source}/index.html has no first prompt written in`);
 await writeFile(join(folder, 'control.html'),
                 page.replace(/<script[^>]*><\/script>\n?/g, '').replace(/<link rel="preload"[^>]*>\n?/g, ''));
+
+// Every file asked for once, as a browser asks, so that the servers have
+// compressed them all before anything is measured.
+{
+  const site = await serveFolder(folder);
+  for (const name of await readdir(folder)) {
+    for (const encoding of ['br', 'gzip']) {
+      await (await fetch(site.address + name, {headers: {'accept-encoding': encoding}})).arrayBuffer();
+    }
+  }
+  await site.stop();
+}
 
 // Watches the page from its first line (Chromium alone can run a script
 // there): its long tasks, for the blocking time.

@@ -377,6 +377,24 @@ if (engine === 'chromium') {
   });
 }
 
+// As the page arrives, before any script: the program's first prompt, the
+// field after it named by it, and, where scripts do not run, why nothing
+// answers. Chromium alone can be told to run none.
+if (engine === 'chromium') {
+  test('with no script, the page shows the first prompt and says why nothing answers', async () => {
+    await page.devTools('Emulation.setScriptExecutionDisabled', {value: true});
+    try {
+      await load();
+      assert.deepEqual(await screenLines(), [gallons]);
+      assert.ok(await page.hasAccessibleName('#line', gallons.trim()));
+      assert.match(await page.evaluate(() => document.getElementById('note').innerText),
+                   /runs the program with JavaScript and WebAssembly, which this browser does not run here/);
+    } finally {
+      await page.devTools('Emulation.setScriptExecutionDisabled', {value: false});
+    }
+  });
+}
+
 // The program is on its way with the page's script, not after it: the page
 // preloads it, and its own request takes the preload. WebKitGTK, under its
 // driver, asks for it again whatever the preload says (docs/web.md).

@@ -23,6 +23,18 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
+// Each file compressed once, by its content, for every server, as a host
+// keeps its files: brotli at its best takes longer than the page's own work,
+// and a measurement with a new server each time would count it.
+const packed = new Map();
+function compress(file, tag, encoding) {
+  const key = `${encoding} ${tag}`;
+  if (!packed.has(key)) {
+    packed.set(key, encoding === 'br' ? brotliCompressSync(file) : gzipSync(file, {level: 9}));
+  }
+  return packed.get(key);
+}
+
 // With wasmType, the program is sent as that type instead, as by a server
 // that does not know WebAssembly.
 export async function serveFolder(folder, {wasmType = types['.wasm']} = {}) {
@@ -48,7 +60,6 @@ export async function serveFolder(folder, {wasmType = types['.wasm']} = {}) {
       await closed;
     },
   };
-  const packed = new Map();
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     if (path === '/policy-violated') {
@@ -66,14 +77,8 @@ export async function serveFolder(folder, {wasmType = types['.wasm']} = {}) {
       const accepted = request.headers['accept-encoding'] ?? '';
       const encoding = !compressed.has(extname(name)) ? null :
         /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
-      // Compressed once, as a host keeps its files: brotli at its best takes
-      // longer than the page's own work.
-      const key = `${encoding} ${name}`;
-      if (encoding && !packed.has(key)) {
-        packed.set(key, encoding === 'br' ? brotliCompressSync(file) : gzipSync(file, {level: 9}));
-      }
-      const body = encoding ? packed.get(key) : file;
       const tag = `"${createHash('sha256').update(file).digest('base64url').slice(0, 16)}"`;
+      const body = encoding ? compress(file, tag, encoding) : file;
       if (request.headers['if-none-match'] === tag) {
         response.writeHead(304, {'etag': tag, 'cache-control': 'no-cache'}).end();
         site.sent.push({name, unchanged: true});
