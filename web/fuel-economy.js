@@ -95,6 +95,7 @@ function handOver() {
 // two frames and in four. What the field is to hold after the line waits
 // here (in `fieldAfter`), and goes in as soon as the answer comes, another
 // key is pressed, or a frame's time has passed.
+const frameTime = 16;
 let fieldAfter = null;
 let waitedTooLong;
 function afterAnswer(value, cursor) {
@@ -102,7 +103,6 @@ function afterAnswer(value, cursor) {
   clearTimeout(waitedTooLong);
   waitedTooLong = setTimeout(settleScreen, frameTime);
 }
-const frameTime = 16;
 function settleScreen() {
   if (fieldAfter === null) return;
   clearTimeout(waitedTooLong);
@@ -133,15 +133,15 @@ worker.addEventListener('error', (event) => {
   event.preventDefault();
   fail(new Error(event.message || 'wasi.js did not start'));
 });
-let handed = false;
+let moduleSent = false;
 
 // One run at a time: a replay starts only when the program waits or has
 // ended, or the page has just loaded.
 async function replay() {
   setState('running');
   const message = {chunks};
-  if (!handed) message.module = await program;
-  handed = true;
+  if (!moduleSent) message.module = await program;
+  moduleSent = true;
   const result = await new Promise((resolve) => {
     answer = resolve;
     worker.postMessage(message);
