@@ -303,9 +303,36 @@ test('pasted and inserted text is taken as typed', async (t) => {
   }
 });
 
-// On a phone the field stays where a terminal's cursor would be: right after
-// the prompt on its line, or at the start of the next line where the prompt
-// fills its own.
+// The field is where a terminal's cursor would be: right after the prompt
+// on its line, or at the start of the next line where the prompt fills its
+// own; and it ends where the screen does.
+async function expectFieldAtCursor() {
+  const {blank, field, screen} = await page.evaluate(() => {
+    const text = document.getElementById('transcript').lastChild;
+    const range = document.createRange();
+    range.setStart(text, text.length - 1);  // the blank that ends the prompt
+    range.setEnd(text, text.length);
+    const box = (rectangle) => ({top: rectangle.top, bottom: rectangle.bottom,
+                                 left: rectangle.left, right: rectangle.right});
+    return {blank: box(range.getBoundingClientRect()),
+            field: box(document.getElementById('line').getBoundingClientRect()),
+            screen: box(document.getElementById('screen').getBoundingClientRect())};
+  });
+  const middle = (box) => (box.top + box.bottom) / 2;
+  const lineHeight = blank.bottom - blank.top;
+  const room = screen.right - blank.right;
+  if (room >= blank.right - blank.left) {
+    assert.ok(Math.abs(middle(field) - middle(blank)) < lineHeight / 2, 'the field is not on the prompt\'s line');
+    assert.ok(Math.abs(field.left - blank.right) < 2, 'the field does not follow the prompt');
+  } else {
+    assert.ok(Math.abs(middle(field) - middle(blank) - lineHeight) < lineHeight / 2,
+              'the field is not on the line after the prompt');
+    assert.ok(Math.abs(field.left - screen.left) < 2, 'the field does not start its line');
+  }
+  assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
+}
+
+// On a phone the field stays at the cursor as the screen grows.
 test('at a phone\'s width, the field is where a terminal\'s cursor would be', async (t) => {
   for (const width of [320, 390, 430]) {
     await t.test(`${width} px wide`, async () => {
@@ -316,29 +343,7 @@ test('at a phone\'s width, the field is where a terminal\'s cursor would be', as
         // The page fits the field to its line before the next frame is
         // painted.
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
-        const {blank, field, screen} = await page.evaluate(() => {
-          const text = document.getElementById('transcript').lastChild;
-          const range = document.createRange();
-          range.setStart(text, text.length - 1);  // the blank that ends the prompt
-          range.setEnd(text, text.length);
-          const box = (rectangle) => ({top: rectangle.top, bottom: rectangle.bottom,
-                                       left: rectangle.left, right: rectangle.right});
-          return {blank: box(range.getBoundingClientRect()),
-                  field: box(document.getElementById('line').getBoundingClientRect()),
-                  screen: box(document.getElementById('screen').getBoundingClientRect())};
-        });
-        const middle = (box) => (box.top + box.bottom) / 2;
-        const lineHeight = blank.bottom - blank.top;
-        const room = screen.right - blank.right;
-        if (room >= blank.right - blank.left) {
-          assert.ok(Math.abs(middle(field) - middle(blank)) < lineHeight / 2, 'the field is not on the prompt\'s line');
-          assert.ok(Math.abs(field.left - blank.right) < 2, 'the field does not follow the prompt');
-        } else {
-          assert.ok(Math.abs(middle(field) - middle(blank) - lineHeight) < lineHeight / 2,
-                    'the field is not on the line after the prompt');
-          assert.ok(Math.abs(field.left - screen.left) < 2, 'the field does not start its line');
-        }
-        assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
+        await expectFieldAtCursor();
         await typeLine(typed);
       }
       await expectEndedWith(workedTrip);
@@ -378,19 +383,25 @@ if (engine === 'chromium') {
 }
 
 // As the page arrives, before any script: the program's first prompt, the
-// field after it named by it, and, where scripts do not run, why nothing
-// answers. Chromium alone can be told to run none.
+// field after it, focused and named by it, at any width, and, where scripts
+// do not run, why nothing answers. Chromium alone can be told to run none.
 if (engine === 'chromium') {
   test('with no script, the page shows the first prompt and says why nothing answers', async () => {
     await page.devTools('Emulation.setScriptExecutionDisabled', {value: true});
     try {
-      await load();
-      assert.deepEqual(await screenLines(), [gallons]);
+      for (const width of [320, 390, 430, 720]) {
+        await page.setSize(width, 700);
+        await load();
+        assert.deepEqual(await screenLines(), [gallons]);
+        await expectFocusOnField();
+        await expectFieldAtCursor();
+      }
       assert.ok(await page.hasAccessibleName('#line', gallons.trim()));
       assert.match(await page.evaluate(() => document.getElementById('note').innerText),
                    /runs the program with JavaScript and WebAssembly, which this browser does not run here/);
     } finally {
       await page.devTools('Emulation.setScriptExecutionDisabled', {value: false});
+      await page.setSize(720, 480);
     }
   });
 }
