@@ -8,7 +8,9 @@ send (Enter is a carriage return, Backspace DEL, Ctrl+D EOT). The terminal
 is in canonical mode with its usual echo. Each byte is sent once the program
 has read every line sent before it and has written what it had to write, as
 a person typing at a terminal sees the program answer each line before the
-next key. Once the program ends, nothing more is sent.
+next key; only a byte that ends a line (Enter, Ctrl+D) can give it anything
+to answer, so only those are waited on. Once the program ends, nothing more
+is sent.
 
 Writes a JSON object: "screen", the screen's lines with the blanks at their
 ends left out (an erased character leaves a blank, as a typed blank does),
@@ -26,8 +28,13 @@ import termios
 import time
 
 # The program is quiet this long once it has read every line: it has
-# written all it will until the next key.
-QUIET_SECONDS = 0.03
+# written all it will until the next line. Long enough for a busy machine
+# to run it (it answers within a millisecond), short enough for a few dozen
+# sequences a test.
+QUIET_SECONDS = 0.15
+# What ends a line in canonical mode, for the program to read.
+LINE_ENDS = b'\r\x04'
+
 # Longer than any run takes, even under load.
 LIMIT_SECONDS = 30
 
@@ -93,10 +100,12 @@ def main():
         sent += 1
         for byte in step.encode():
             os.write(master, bytes([byte]))
-            running = settle()
-            if not running:
-                break
-    if running:
+            if byte in LINE_ENDS:
+                running = settle()
+                if not running:
+                    break
+    # The echo of what was typed since the last line's end.
+    if running and settle():
         os.killpg(program.pid, 9)
     program.wait()
     os.close(slave)
