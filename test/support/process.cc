@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -126,7 +127,14 @@ Outcome run(const std::string& input, std::vector<std::string> argv,
   }
 
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = 0;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  // Without the child's status there is no outcome to report: a test must
+  // not read the status it started with as the program's.
+  if (waited < 0) {
+    throw std::runtime_error(std::string("waitpid failed: ") +
+                             std::strerror(errno));
   }
   Outcome outcome;
   outcome.exited = WIFEXITED(status);
