@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,21 @@ TEST(EndToEnd, IgnoresArguments) {
                  results("30", "12.7043"));
 }
 
+// A run whose end the tests cannot see has no outcome: with the child
+// reaped behind their back, as when SIGCHLD is ignored, they must fail
+// rather than read "exited with 0" into it.
+TEST(Runner, ReportsARunItCouldNotWaitFor) {
+  const auto previous = std::signal(SIGCHLD, SIG_IGN);
+  std::string error;
+  try {
+    runShell("exit 3");
+  } catch (const std::runtime_error& thrown) {
+    error = thrown.what();
+  }
+  std::signal(SIGCHLD, previous);
+  EXPECT_EQ(error, "waitpid failed: No child processes");
+}
+
 struct ShellCase {
   std::string name;
   std::string script;  // "$@" runs the program
@@ -203,12 +221,21 @@ const LostOutputCase lostOutputCases[] = {
      "Bad file descriptor", true},
 };
 
+// Behind Node, the program's output is never closed: Node opens /dev/null
+// in its place, so those cases do not apply there and are left out.
+std::vector<LostOutputCase> lostOutputCasesForThisProgram() {
+  std::vector<LostOutputCase> cases;
+  for (const LostOutputCase& lost : lostOutputCases) {
+    if (!lost.closesOutput || programSeesClosedStreams()) {
+      cases.push_back(lost);
+    }
+  }
+  return cases;
+}
+
 class LostOutput : public testing::TestWithParam<LostOutputCase> {};
 
 TEST_P(LostOutput, IsReportedWithStatusOne) {
-  if (GetParam().closesOutput && !programSeesClosedStreams()) {
-    GTEST_SKIP() << "the program's output is never closed behind Node";
-  }
   const Outcome outcome = runShell(GetParam().script);
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(outcome.errors, inProgramLineEnds("fuel-economy: write error: " +
@@ -218,7 +245,7 @@ TEST_P(LostOutput, IsReportedWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, LostOutput,
-                         testing::ValuesIn(lostOutputCases),
+                         testing::ValuesIn(lostOutputCasesForThisProgram()),
                          [](const auto& test) { return test.param.name; });
 
 struct LostResultsCase {
@@ -234,12 +261,17 @@ const LostResultsCase lostResultsCases[] = {
     {"InvalidDataMessage", "3 100 100\n"},
 };
 
+// Windows has no limit on the size of a file: there these cases do not
+// apply and are left out.
+std::vector<LostResultsCase> lostResultsCasesForThisProgram() {
+  if (!programObeysFileSizeLimit()) return {};
+  return {std::begin(lostResultsCases), std::end(lostResultsCases)};
+}
+
 class LostResults : public testing::TestWithParam<LostResultsCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LostResults);
 
 TEST_P(LostResults, AreReportedWithStatusOne) {
-  if (!programObeysFileSizeLimit()) {
-    GTEST_SKIP() << "Windows has no limit on the size of a file";
-  }
   const Outcome outcome =
       runWithRoomFor(expected::prompts.size(), GetParam().input);
   EXPECT_EQ(outcome.output, expected::prompts);
@@ -249,7 +281,7 @@ TEST_P(LostResults, AreReportedWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, LostResults,
-                         testing::ValuesIn(lostResultsCases),
+                         testing::ValuesIn(lostResultsCasesForThisProgram()),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace

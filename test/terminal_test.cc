@@ -25,6 +25,7 @@
 
 #include "support/expected_output.h"
 #include "support/process.h"
+#include "support/skip.h"
 
 namespace {
 
@@ -129,19 +130,21 @@ class PseudoTerminal {
 };
 
 // A Windows program writes its own CR LF and its console is not a terminal
-// device, so what these tests check does not apply to it. Some build
-// sandboxes have no pseudo-terminals at all; there the tests cannot run.
+// device, so what these tests check does not apply to it: a Windows build
+// leaves them out (test/CMakeLists.txt), and they skip one given by hand.
+// Some build sandboxes have no pseudo-terminals at all; there the tests
+// cannot run.
 class Terminal : public testing::Test {
  protected:
   void SetUp() override {
     if (programWritesCrLf()) {
-      GTEST_SKIP() << "a Windows program has no pseudo-terminal to run on";
+      FUEL_ECONOMY_SKIP("a Windows program has no pseudo-terminal to run on");
     }
     int master = -1;
     int child = -1;
     if (openpty(&master, &child, nullptr, nullptr, nullptr) != 0) {
-      GTEST_SKIP() << "no pseudo-terminal can be opened here: "
-                   << std::strerror(errno);
+      FUEL_ECONOMY_SKIP(
+          "no pseudo-terminal can be opened here: " << std::strerror(errno));
     }
     close(master);
     close(child);

@@ -1,0 +1,26 @@
+#ifndef FUEL_ECONOMY_SKIP_H_
+#define FUEL_ECONOMY_SKIP_H_
+
+// A test that cannot run where it is skips and says why. Under CI (CI set,
+// and not to "false"), where every test is meant to run, the same test fails
+// instead: a run that checked less than it lists must not pass.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+inline bool skippingFails() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::string(ci) != "false";
+}
+
+// Skips with `reason`, which may stream several parts ("a" << b), or fails
+// with it under CI.
+#define FUEL_ECONOMY_SKIP(reason)                                 \
+  if (skippingFails())                                            \
+    GTEST_FAIL() << "cannot run here, and CI is set: " << reason; \
+  else                                                            \
+    GTEST_SKIP() << reason
+
+#endif  // FUEL_ECONOMY_SKIP_H_
