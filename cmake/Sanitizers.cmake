@@ -1,6 +1,5 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, asked for with
-# FUEL_ECONOMY_SANITIZE or given in the flags; libFuzzer's instrumentation
-# with FUEL_ECONOMY_FUZZERS. Sets fuelEconomySanitizing: sanitizer runtimes
+# FUEL_ECONOMY_SANITIZE or given in the flags. Sets fuelEconomySanitizing: sanitizer runtimes
 # cannot be linked statically and do their own checking of the stack, so
 # whichever way they are asked for, they take precedence over the static
 # link and the hardening flags.
@@ -18,7 +17,4 @@ if(FUEL_ECONOMY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-endif()
-if(FUEL_ECONOMY_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
