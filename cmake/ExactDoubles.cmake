@@ -32,23 +32,32 @@ if(FUEL_ECONOMY_HAS_68881)
   add_compile_options(-ffloat-store)
   add_compile_definitions(FUEL_ECONOMY_FLOAT_STORE)
 else()
-  set(evaluatesInDouble "#include <cfloat>
-#if FLT_EVAL_METHOD != 0
-#error excess precision
-#endif
-int main() { return 0; }
-")
+  # The probe is the header itself, so that the two cannot disagree (on an
+  # undefined FLT_EVAL_METHOD, say): what it refuses, configure refuses, for
+  # its reason.
+  set(evaluatesInDouble "#include \"ieee_double.h\"\nint main() { return 0; }\n")
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/src)
   check_cxx_source_compiles("${evaluatesInDouble}" FUEL_ECONOMY_EVALUATES_IN_DOUBLE)
   if(NOT FUEL_ECONOMY_EVALUATES_IN_DOUBLE)
-    cmake_push_check_state(RESET)
     set(CMAKE_REQUIRED_FLAGS "-msse2 -mfpmath=sse")
     check_cxx_source_compiles("${evaluatesInDouble}" FUEL_ECONOMY_EVALUATES_IN_SSE2)
-    cmake_pop_check_state()
     if(FUEL_ECONOMY_EVALUATES_IN_SSE2)
       message(STATUS "Doubles are computed with SSE2: this build needs a processor that has it")
       add_compile_options(-msse2 -mfpmath=sse)
+    else()
+      set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/ieee_double_probe.cc)
+      file(WRITE ${probe} "${evaluatesInDouble}")
+      try_compile(compiles ${CMAKE_BINARY_DIR}/CMakeFiles/ieee_double_probe ${probe}
+                  CMAKE_FLAGS -DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}/src
+                  OUTPUT_VARIABLE output)
+      unset(compiles CACHE)
+      string(REGEX MATCH "error: (#error )?\"([^\"]*)\"" reason "${output}")
+      message(FATAL_ERROR "This compiler's doubles cannot give exact results "
+                          "(src/ieee_double.h): ${CMAKE_MATCH_2}")
     endif()
   endif()
+  cmake_pop_check_state()
 endif()
 
 # A fused multiply-add would round a product and a sum once between them;

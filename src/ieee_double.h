@@ -23,10 +23,10 @@
 #elif !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
 #if defined(__i386__) || defined(_M_IX86)
 #error \
-    "doubles are evaluated in the x87 unit's 80-bit registers here (FLT_EVAL_METHOD is not 0), which rounds every result twice; build with SSE2 arithmetic (-msse2 -mfpmath=sse), as the project's build does"
+    "doubles are evaluated in the x87 unit's 80-bit registers here (FLT_EVAL_METHOD is not 0, or is not defined), which rounds every result twice; build with SSE2 arithmetic (-msse2 -mfpmath=sse), as the project's build does"
 #else
 #error \
-    "doubles are evaluated with excess precision here (FLT_EVAL_METHOD is not 0), which rounds every result twice"
+    "doubles are evaluated with excess precision here (FLT_EVAL_METHOD is not 0, or is not defined), which rounds every result twice"
 #endif
 #endif
 
