@@ -7,6 +7,49 @@
 # add tests with the properties every test takes; fuelEconomyEndToEndTests()
 # adds the whole-program tests.
 
+# A cross build is tested behind an emulator that runs its programs here.
+# Without one, configure stops and says what is missing rather than build a
+# platform that no test checks; -DBUILD_TESTING=OFF builds it untested, as a
+# choice. The probe is a program of the build's own, run as the tests run.
+if(CMAKE_CROSSCOMPILING)
+  set(untested "or configure with -DBUILD_TESTING=OFF to build it untested")
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    if(NOT FUEL_ECONOMY_EMULATOR_NEEDS)
+      set(FUEL_ECONOMY_EMULATOR_NEEDS "an emulator, named by CMAKE_CROSSCOMPILING_EMULATOR")
+    endif()
+    message(FATAL_ERROR "No emulator here runs this build's programs, so its tests "
+                        "cannot run: install ${FUEL_ECONOMY_EMULATOR_NEEDS}, ${untested}")
+  endif()
+  set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/emulator_probe.cc)
+  file(WRITE ${probe} "#include <cstdio>\nint main() { std::puts(\"runs\"); }\n")
+  unset(FUEL_ECONOMY_EMULATOR_RUN CACHE)
+  try_run(FUEL_ECONOMY_EMULATOR_RUN compiles ${CMAKE_BINARY_DIR}/CMakeFiles/emulator_probe
+          ${probe} COMPILE_OUTPUT_VARIABLE compileOutput RUN_OUTPUT_VARIABLE runOutput)
+  if(NOT compiles)
+    message(FATAL_ERROR "The toolchain cannot link a program:\n${compileOutput}")
+  endif()
+  if(NOT FUEL_ECONOMY_EMULATOR_RUN STREQUAL "0" OR NOT runOutput MATCHES "(^|\n)runs\r?\n")
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    set(why "it ended with ${FUEL_ECONOMY_EMULATOR_RUN}: ${runOutput}")
+    # A loader that is itself a 32-bit x86 program, as Wine's 32-bit one
+    # is, and that cannot even say its version, is one this kernel does not
+    # run: a kernel or sandbox without 32-bit x86 support refuses it.
+    if(FUEL_ECONOMY_EMULATOR_PROGRAM)
+      file(READ ${FUEL_ECONOMY_EMULATOR_PROGRAM} header LIMIT 20 HEX)
+      string(SUBSTRING "${header}" 36 4 machine)
+      execute_process(COMMAND ${FUEL_ECONOMY_EMULATOR_PROGRAM} --version
+                      RESULT_VARIABLE started OUTPUT_QUIET ERROR_QUIET)
+      if(header MATCHES "^7f454c4601" AND machine STREQUAL "0300" AND NOT started EQUAL 0)
+        string(CONCAT why "${FUEL_ECONOMY_EMULATOR_PROGRAM} is a 32-bit x86 program and "
+                      "does not start here: this kernel has no 32-bit x86 support "
+                      "(IA32_EMULATION)")
+      endif()
+    endif()
+    message(FATAL_ERROR "The emulator (${emulator}) does not run this build's "
+                        "programs, so its tests cannot run: ${why}; ${untested}")
+  endif()
+endif()
+
 set(fuelEconomyTestProperties)
 set(fuelEconomyDiscoveryTimeout 5)
 

@@ -2,6 +2,8 @@
 # cmake/platforms.cmake (the presets set it), with Debian's cross compilers,
 # and runs its programs here under the row's emulator: Linux under qemu-user
 # (qemu-user-static), Windows under Wine, WebAssembly (WASI) under Node.
+# Whether the emulator is here and runs is for the tests to settle
+# (cmake/EmulatorTests.cmake): a build without tests needs none.
 
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 # try_compile projects read this file again and need the choice too.
@@ -27,9 +29,13 @@ if(platform_system STREQUAL "linux")
   set(FUEL_ECONOMY_DEBIAN_ARCHITECTURE ${platform_name})
   # -L gives qemu the target's loader and libraries for a dynamically
   # linked program.
+  set(FUEL_ECONOMY_EMULATOR_NEEDS "qemu-${platform_emulator}-static, from Debian's qemu-user-static")
   find_program(FUEL_ECONOMY_QEMU NAMES qemu-${platform_emulator}-static
-                                       qemu-${platform_emulator} REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${FUEL_ECONOMY_QEMU} -L /usr/${platform_triple})
+                                       qemu-${platform_emulator})
+  if(FUEL_ECONOMY_QEMU)
+    set(FUEL_ECONOMY_EMULATOR_PROGRAM ${FUEL_ECONOMY_QEMU})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${FUEL_ECONOMY_QEMU} -L /usr/${platform_triple})
+  endif()
 elseif(platform_system STREQUAL "wasi")
   # CMake before 3.31 has no platform file for WASI: cmake/Platform has one.
   set(CMAKE_SYSTEM_NAME WASI)
@@ -46,7 +52,9 @@ elseif(platform_system STREQUAL "wasi")
   # CMake passes the compile flags to links too, where the header flags
   # have nothing to do.
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-L/usr/lib/${platform_triple} -Wno-unused-command-line-argument")
+  # Node also writes the page's first prompt in, so the build needs it.
   find_program(FUEL_ECONOMY_NODE NAMES node nodejs REQUIRED)
+  set(FUEL_ECONOMY_EMULATOR_PROGRAM ${FUEL_ECONOMY_NODE})
   # Node warns on standard error that its WASI is experimental.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FUEL_ECONOMY_NODE} --no-warnings
       ${CMAKE_CURRENT_LIST_DIR}/../test/support/run_wasi.mjs)
@@ -63,15 +71,16 @@ else()
   # new prefix would offer to download Mono and Gecko, which nothing here
   # needs. Debian keeps both loaders in /usr/lib/wine: wine64, and wine from
   # wine32.
+  if(platform_emulator STREQUAL "wine64")
+    set(FUEL_ECONOMY_EMULATOR_NEEDS "Wine's 64-bit loader, from Debian's wine64")
+  else()
+    set(FUEL_ECONOMY_EMULATOR_NEEDS "Wine's 32-bit loader, from Debian's wine32:i386")
+  endif()
   find_program(FUEL_ECONOMY_WINE NAMES ${platform_emulator} PATHS /usr/lib/wine
                NO_DEFAULT_PATH)
-  find_program(FUEL_ECONOMY_WINE NAMES ${platform_emulator} wine REQUIRED)
-  # The 32-bit loader is itself a 32-bit x86 program, which not every Linux
-  # system runs (a kernel or sandbox without IA-32 emulation); with no
-  # emulator, the tests are left out.
-  execute_process(COMMAND ${FUEL_ECONOMY_WINE} --version
-                  RESULT_VARIABLE wineFails OUTPUT_QUIET ERROR_QUIET)
-  if(NOT wineFails)
+  find_program(FUEL_ECONOMY_WINE NAMES ${platform_emulator} wine)
+  if(FUEL_ECONOMY_WINE)
+    set(FUEL_ECONOMY_EMULATOR_PROGRAM ${FUEL_ECONOMY_WINE})
     set(CMAKE_CROSSCOMPILING_EMULATOR
         env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${FUEL_ECONOMY_WINE})
   endif()
