@@ -24,13 +24,14 @@ int main(void) {
   if (readings == 3 && milesTraveled > 0 && gasGallons > 0) {
     printf("\nMiles traveled per gallon of gasoline: %g",
            milesTraveled / gasGallons);
-    printf("\nKilometers traveled per liter of gasoline: %g\n\n",
-           (milesTraveled * kilometersPerMile) /
-               (gasGallons * litersPerGallon));
+    printf(
+        "\nKilometers traveled per liter of gasoline: %g\n\n",
+        (milesTraveled * kilometersPerMile) / (gasGallons * litersPerGallon));
   } else {
-    fputs("\nSome of the data provided is invalid.\n"
-          "Please restart the program and correct any faults.\n\n",
-          stdout);
+    fputs(
+        "\nSome of the data provided is invalid.\n"
+        "Please restart the program and correct any faults.\n\n",
+        stdout);
   }
   return 0;
 }
