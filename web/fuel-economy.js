@@ -18,7 +18,7 @@
 // ECMAScript 2017, which every browser with WebAssembly runs.
 'use strict';
 
-const screen = document.getElementById('screen');
+const consoleScreen = document.getElementById('screen');
 const transcript = document.getElementById('transcript');
 const ahead = document.getElementById('ahead');
 const line = document.getElementById('line');
@@ -69,7 +69,7 @@ function fitLine() {
     fitting = false;
     if (line.hidden) return;
     line.style.width = '1ch';
-    const room = screen.getBoundingClientRect().right - line.getBoundingClientRect().left;
+    const room = consoleScreen.getBoundingClientRect().right - line.getBoundingClientRect().left;
     line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
   });
 }
@@ -340,7 +340,7 @@ document.getElementById('console').addEventListener('submit', (event) => {
   enter();
 });
 // Anywhere on the console puts the cursor on the line being typed.
-screen.addEventListener('click', () => {
+consoleScreen.addEventListener('click', () => {
   if (!line.hidden && window.getSelection().isCollapsed) line.focus();
 });
 again.addEventListener('click', () => {
