@@ -23,6 +23,9 @@ const transcript = document.getElementById('transcript');
 const ahead = document.getElementById('ahead');
 const line = document.getElementById('line');
 const again = document.getElementById('again');
+const heard = document.getElementById('heard');
+// The field's name as the page arrives: the program's first prompt.
+const firstPrompt = line.getAttribute('aria-label');
 const encoder = new TextEncoder();
 
 // A phone's decimal keypad has the separator of the phone's region, and the
@@ -51,10 +54,24 @@ function setState(next) {
   document.body.dataset.state = next;
 }
 
-// New text goes on the screen as a text node of its own, so that a screen
-// reader announces that text alone.
 function show(text) {
   if (text !== '') transcript.append(document.createTextNode(text));
+}
+
+// What the program writes is said by a screen reader from a log of its own,
+// not from the screen, which also holds the lines typed: the person hears
+// those key by key as they type them. Each write is an element of its own,
+// which every engine announces as new (WebKitGTK announces no text added to
+// an element), and one message, which the next does not cut off.
+function linesOf(text) {
+  return text.split('\n').map((part) => part.trim()).filter((part) => part !== '');
+}
+function say(text) {
+  const lines = linesOf(text);
+  if (lines.length === 0) return;
+  const said = document.createElement('p');
+  said.textContent = lines.join('\n');
+  heard.append(said);
 }
 
 // The field runs from the cursor, where the screen's text ends, to the end
@@ -150,7 +167,8 @@ async function replay() {
   if (!result.output.startsWith(shown)) {
     throw new Error('the program wrote other text on the same input');
   }
-  show(handedOver + result.output.slice(shown.length));
+  const written = result.output.slice(shown.length);
+  show(handedOver + written);
   handedOver = '';
   settleScreen();
   showAhead();
@@ -160,20 +178,38 @@ async function replay() {
     // line ends before it on the screen may be the person's own.
     const prompt = result.lastWrite;
     line.setAttribute('aria-label', prompt.slice(prompt.lastIndexOf('\n') + 1).trim());
+    // The first prompt is said as the field's name, when it takes the focus.
+    if (chunks.length > 0) say(written);
     if (typedAhead.length > 0) {
       handOver();
     } else {
       setState('waiting');
     }
   } else {
+    // The program's last words are said with the button, before it, as a
+    // terminal's are before the shell's prompt: said from the log, they
+    // would come after the focus had moved, and the next key would drop
+    // them.
+    again.setAttribute('aria-label', [...linesOf(written), again.textContent].join('\n'));
     // As after a program on a terminal, what it did not read is gone.
-    typedAhead = [];
-    showAhead();
-    again.hidden = false;
-    setState('ended');
-    again.focus();
-    line.hidden = true;
+    line.value = '';
+    // Firefox tells a screen reader of the field's last change (its text
+    // gone) after a focus that moves at once, and Orca then goes back to
+    // the field: the focus moves once that news is out.
+    setTimeout(end, 100);
   }
+}
+
+function end() {
+  typedAhead = [];
+  showAhead();
+  line.value = '';
+  again.hidden = false;
+  setState('ended');
+  again.focus();
+  afterFocusMoved(() => {
+    if (state === 'ended') line.hidden = true;
+  });
 }
 
 // Says whether the line was handed over at once.
@@ -187,13 +223,26 @@ function type(echo, chunk) {
   return false;
 }
 
+// Chromium and Firefox may tell a screen reader that the element with the
+// focus is gone before they tell it where the focus went; Orca then stays
+// where it was, in browse mode, and takes the next reading's digits for its
+// own keys. So the element that the focus leaves is hidden a moment later,
+// once the news of the focus is out.
+function afterFocusMoved(hide) {
+  setTimeout(hide, 300);
+}
+
 // The page arrives with the program's first prompt on the screen, as the
 // build ran it; the program, run now, must write the same.
 function start() {
-  again.hidden = true;
   line.hidden = false;
+  line.setAttribute('aria-label', firstPrompt);
   // Within the tap on "Start again", so that a phone opens its keyboard.
   line.focus();
+  again.removeAttribute('aria-label');
+  afterFocusMoved(() => {
+    if (state !== 'ended') again.hidden = true;
+  });
   chunks = [];
   shown = transcript.textContent;
   replay().catch(fail);
@@ -202,7 +251,9 @@ function start() {
 function fail(error) {
   settleScreen();
   line.hidden = true;
-  show(`\nThe program could not run here: ${error.message}\n`);
+  const message = `\nThe program could not run here: ${error.message}\n`;
+  show(message);
+  say(message);
   setState('failed');
 }
 
@@ -345,6 +396,7 @@ consoleScreen.addEventListener('click', () => {
 });
 again.addEventListener('click', () => {
   transcript.textContent = '';
+  heard.textContent = '';
   start();
 });
 window.addEventListener('resize', fitLine);
