@@ -37,8 +37,10 @@ set(fuelEconomyPlatforms
   # run by Node's WASI (test/support/run_wasi.mjs); binaryen shrinks it,
   # librsvg draws its page's icons, Chromium, Firefox and WebKitGTK (under
   # Xvfb) run its page, and Python puts the program on a pseudo-terminal to
-  # compare the page with.
-  "wasi        wasi    wasm32-wasi              node      wasm32    static  clang-14,lld-14,libc++-14-dev-wasm32,libc++abi-14-dev-wasm32,libclang-rt-14-dev-wasm32,wasi-libc,binaryen,librsvg2-bin,chromium,firefox-esr,webkit2gtk-driver,xvfb,xauth,python3"
+  # compare the page with; Orca reads the page, on a D-Bus session's
+  # accessibility bus, with keys from xdotool, speech-dispatcher's dummy
+  # module for a voice, and WebKitGTK in a window of Python's GTK.
+  "wasi        wasi    wasm32-wasi              node      wasm32    static  clang-14,lld-14,libc++-14-dev-wasm32,libc++abi-14-dev-wasm32,libclang-rt-14-dev-wasm32,wasi-libc,binaryen,librsvg2-bin,chromium,firefox-esr,webkit2gtk-driver,xvfb,xauth,python3,orca,xdotool,at-spi2-core,dbus,speech-dispatcher,python3-gi,gir1.2-gtk-3.0,gir1.2-webkit2-4.1"
 )
 
 set(fuelEconomyPlatformFields name system triple emulator processor link packages)

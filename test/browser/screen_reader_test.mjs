@@ -1,0 +1,282 @@
+// The page heard through a real screen reader: Orca, on a desktop of its
+// own (Xvfb, a D-Bus session and its accessibility bus), reads the page in
+// one browser engine while real X key events type a trip, an invalid trip
+// and a third trip, each after "Start again". What Orca says, as its own
+// debug log writes each utterance (SPEECH OUTPUT), must be what a person at
+// a terminal hears: each prompt once as it appears, their own keys as they
+// type them, each result line once, and nothing twice.
+//
+//   node test/browser/screen_reader_test.mjs ENGINE WEB_FOLDER
+//
+// ENGINE is chromium, firefox or webkit (a GTK window, webkit_window.py).
+// Speech goes to speech-dispatcher's dummy module: nothing is heard here,
+// and Orca writes what it would say all the same. The test sets up all it
+// needs (a home, a runtime folder, speech-dispatcher's settings) in a
+// temporary folder, and reads no standard input.
+import assert from 'node:assert/strict';
+import {spawn, spawnSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {mkdir, readFile, writeFile} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import process from 'node:process';
+import {after, before, test} from 'node:test';
+import {setTimeout as sleep} from 'node:timers/promises';
+import {fileURLToPath} from 'node:url';
+import {chromiumFlags, engines} from './browsers.mjs';
+import {serveFolder} from './server.mjs';
+
+const [engine, folder] = process.argv.slice(2);
+if (!engines.includes(engine) || !folder) {
+  console.error(`usage: node screen_reader_test.mjs ${engines.join('|')} WEB_FOLDER`);
+  process.exit(2);
+}
+
+// First the desktop: this script again, inside a virtual X server and a D-Bus
+// session of its own, with a home of its own, so that nothing of the
+// machine's (or of another run's) settings, buses or screen reader counts.
+if (!process.env.FUEL_ECONOMY_DESKTOP) {
+  const home = process.env.KEEP_HOME || mkdtempSync(join(tmpdir(), 'fuel-economy-orca-'));
+  const env = {...process.env, FUEL_ECONOMY_DESKTOP: '1', HOME: home,
+               XDG_RUNTIME_DIR: join(home, 'run'), XDG_CONFIG_HOME: join(home, 'config'),
+               XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+               // Firefox and GTK ask the bus whether to be accessible; this says so at once.
+               GNOME_ACCESSIBILITY: '1', ACCESSIBILITY_ENABLED: '1'};
+  // Either would switch the accessibility bridge off.
+  delete env.NO_AT_BRIDGE;
+  delete env.GTK_A11Y;
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.DISPLAY;
+  await mkdir(env.XDG_RUNTIME_DIR, {mode: 0o700, recursive: true});
+  const desktop = ['xvfb-run', '-a', '-s', '-screen 0 1024x768x24', 'dbus-run-session', '--',
+                   process.execPath, ...process.argv.slice(1)];
+  // Orca will not start while another runs as the same user, anywhere on
+  // the machine: as root, which may, the run gets processes of its own, all
+  // ended with it. (A shell is their first, which takes no signal it does
+  // not ask for, so that xvfb-run hears when its X server is ready.)
+  if (process.getuid() === 0) {
+    desktop.unshift('unshare', '--pid', '--fork', '--mount-proc', '--kill-child',
+                    'sh', '-c', '"$@"; exit $?', 'sh');
+  }
+  const run = spawnSync(desktop[0], desktop.slice(1), {env, stdio: ['ignore', 'inherit', 'inherit']});
+  if (!process.env.KEEP_HOME) rmSync(home, {recursive: true, force: true});
+  process.exit(run.status ?? 1);
+}
+
+const home = process.env.HOME;
+const here = dirname(fileURLToPath(import.meta.url));
+const children = [];
+function run(command, args, env = {}) {
+  const child = spawn(command, args, {env: {...process.env, ...env}, stdio: 'ignore'});
+  children.push(child);
+  return child;
+}
+
+// What Orca said, in order, from its debug log: each SPEECH OUTPUT line's
+// text, quoted and followed by its voice (the next lines of a text with
+// line ends are indented).
+const orcaLog = join(home, 'orca.log');
+async function utterances() {
+  let log;
+  try {
+    log = (await readFile(orcaLog, 'utf8')).replace(/\r\n/g, '\n');
+  } catch {
+    return [];
+  }
+  return [...log.matchAll(/^\S+ - SPEECH OUTPUT: '([\s\S]*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$/gm)]
+    .map((match) => match[1].replace(/\n {18}/g, '\n'));
+}
+
+async function until(what, check, seconds = 20) {
+  for (const end = Date.now() + seconds * 1000; ; await sleep(50)) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+function xdotool(...args) {
+  const run = spawnSync('xdotool', args, {encoding: 'utf8'});
+  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
+  return run.stdout.trim();
+}
+
+async function startOrca() {
+  // speech-dispatcher's dummy module: Orca speaks to a real speech server,
+  // which says nothing.
+  const speechd = join(process.env.XDG_CONFIG_HOME, 'speech-dispatcher');
+  await mkdir(speechd, {recursive: true});
+  await writeFile(join(speechd, 'speechd.conf'),
+                  'AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n' +
+                  'LanguageDefaultModule "en" "dummy"\nAudioOutputMethod "libao"\n');
+  // Orca's debug file is written a block at a time, and the last words
+  // might wait there: on a terminal (script's) it is written a line at a
+  // time, and script writes each line on at once.
+  run('script', ['--quiet', '--flush', '--command', 'orca --debug-file=/dev/tty', orcaLog]);
+  await until('Orca', async () => (await readFile(orcaLog, 'utf8').catch(() => ''))
+    .includes('ORCA: ATSPI registry initialized'));
+  await sleep(1000);
+}
+
+async function startBrowser(url) {
+  const profile = join(home, 'profile');
+  await mkdir(profile, {recursive: true});
+  if (engine === 'chromium') {
+    run(process.env.CHROMIUM || 'chromium',
+          [...chromiumFlags, '--force-renderer-accessibility', '--password-store=basic',
+           `--user-data-dir=${profile}`, '--window-position=0,0', '--window-size=1000,700', url]);
+  } else if (engine === 'firefox') {
+    await writeFile(join(profile, 'user.js'), [
+      ['browser.shell.checkDefaultBrowser', false],
+      ['browser.startup.homepage_override.mstone', 'ignore'],
+      ['browser.aboutwelcome.enabled', false],
+      ['datareporting.policy.dataSubmissionEnabled', false],
+      ['toolkit.telemetry.reportingpolicy.firstRun', false],
+      ['app.update.enabled', false],
+    ].map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(''));
+    run(process.env.FIREFOX || 'firefox-esr', ['--no-remote', '--profile', profile, url]);
+  } else {
+    run(process.env.PYTHON3 || 'python3', [join(here, 'webkit_window.py'), url]);
+  }
+  const window = await until('the browser\'s window', () => {
+    const run = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'fuel-economy'], {encoding: 'utf8'});
+    return run.status === 0 && run.stdout.trim().split('\n')[0];
+  }, 60);
+  xdotool('windowfocus', '--sync', window);
+  return window;
+}
+
+const gallons = 'Enter the amount of gasoline expended, in gallons:';
+const start = "Enter the odometer's initial mileage reading:";
+const end = "Enter the odometer's end mileage reading:";
+const again = 'Start again';
+const results = (milesPerGallon, kilometersPerLiter) => [
+  `Miles traveled per gallon of gasoline: ${milesPerGallon}`,
+  `Kilometers traveled per liter of gasoline: ${kilometersPerLiter}`,
+];
+const invalid = [
+  'Some of the data provided is invalid.',
+  'Please restart the program and correct any faults.',
+];
+// Each trip starts at the first prompt, the field's name, said as the field
+// takes the focus; then each reading is typed and answered.
+const trips = [
+  {name: 'the worked trip', typed: ['10', '1000', '1300'], last: results('30', '12.7043')},
+  {name: 'an invalid trip', typed: ['10', '1300', '1000'], last: invalid},
+  {name: 'a third trip', typed: ['2.5', '12000.4', '12099.9'], last: results('39.8', '16.8544')},
+];
+const programLines = [gallons, start, end, again, ...trips.flatMap((trip) => trip.last)];
+
+// What Orca says of its own, not of the page: where it is and in which mode.
+const orcasOwn = /^(Focus mode|Browse mode|leaving form\.|form)$/;
+// A key as Orca echoes it: its name and a blank.
+const keyNames = {'.': 'dot', '\n': 'return'};
+const echo = (keys) => [...keys].map((key) => keyNames[key] ?? key);
+
+// What was said, sorted: the keys echoed, the program's lines (each as
+// often as it was said, in order, wherever in an utterance), and anything
+// else, which Orca says of its own or which should not be there.
+function sorted(said) {
+  const heard = {keys: [], lines: [], other: []};
+  const known = new RegExp(programLines.map((line) => line.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
+    .join('|'), 'g');
+  for (const utterance of said) {
+    const key = utterance.match(/^(\S+) $/);
+    const lines = utterance.match(known) ?? [];
+    if (key) {
+      heard.keys.push(key[1]);
+    } else if (lines.length > 0) {
+      heard.lines.push(...lines);
+      // Around them, only what Orca adds of the object: its role.
+      const rest = utterance.replace(known, '').replace(/\s+/g, ' ').trim();
+      if (!['', 'entry.', 'push button.'].includes(rest)) heard.other.push(utterance);
+    } else if (!orcasOwn.test(utterance)) {
+      heard.other.push(utterance);
+    }
+  }
+  return heard;
+}
+
+// WebKitGTK: Orca 43 says nothing of its live regions, so what a screen
+// reader with them would say is read from the accessibility bus instead.
+const liveLog = join(home, 'live.log');
+async function liveLines() {
+  const log = await readFile(liveLog, 'utf8').catch(() => '');
+  return log.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+}
+
+// What Orca says from now on, sorted, once it has been quiet for a while;
+// in WebKitGTK, with what the page's log told the bus meanwhile.
+async function listen() {
+  const from = (await utterances()).length;
+  const liveFrom = (await liveLines()).length;
+  return async (quiet = 1500) => {
+    let said = await utterances();
+    for (let last = Date.now(); Date.now() - last < quiet; await sleep(100)) {
+      const now = await utterances();
+      if (now.length !== said.length) {
+        said = now;
+        last = Date.now();
+      }
+    }
+    const heard = sorted(said.slice(from));
+    if (engine === 'webkit') heard.live = (await liveLines()).slice(liveFrom);
+    return heard;
+  };
+}
+
+// A reading typed as a person types it, key by key, and Enter after a pause.
+async function typeLine(reading) {
+  const heard = await listen();
+  xdotool('type', '--delay', '150', reading);
+  await sleep(400);
+  xdotool('key', 'Return');
+  return heard();
+}
+
+// What a key must make heard: its echo, the lines said as the focus moves
+// (the field's name, or the button's), and the lines said from the page's
+// log, which Orca says in Chromium and Firefox and which the log must tell
+// the bus in WebKitGTK.
+function expected(keys, {focus = [], log = []}) {
+  if (engine !== 'webkit') return {keys: echo(keys), lines: [...log, ...focus], other: []};
+  return {keys: echo(keys), lines: focus, other: [], live: log};
+}
+
+let site;
+before(async () => {
+  site = await serveFolder(folder);
+  if (engine === 'webkit') run(process.env.PYTHON3 || 'python3', [join(here, 'live_region_events.py'), liveLog]);
+  await startOrca();
+});
+after(async () => {
+  for (const child of children.reverse()) child.kill('SIGTERM');
+  await site?.stop();
+});
+
+test('the page, as it loads: the first prompt, once, as the field takes the focus', async () => {
+  const heard = await listen();
+  await startBrowser(site.address);
+  await until('the field\'s focus', async () => (await utterances()).some((said) => said.includes(gallons)));
+  // Orca says the window's and the page's names and its own notices as a
+  // page loads: only the program's lines count here.
+  assert.deepEqual((await heard(3000)).lines, [gallons]);
+});
+
+for (const [index, trip] of trips.entries()) {
+  test(`${trip.name}: each prompt and the last lines once, as they come, the keys as typed`, async () => {
+    if (index > 0) {
+      // "Start again", with Enter on it, puts Orca back in the field, in
+      // focus mode: the next keys are the field's, and echoed as typed.
+      const heard = await listen();
+      xdotool('key', 'Return');
+      assert.deepEqual(await heard(), expected('\n', {focus: [gallons]}));
+    }
+    const [first, second, third] = trip.typed;
+    assert.deepEqual(await typeLine(first), expected(`${first}\n`, {log: [start]}));
+    assert.deepEqual(await typeLine(second), expected(`${second}\n`, {log: [end]}));
+    // The last lines are the name of the button that now has the focus,
+    // before its own.
+    assert.deepEqual(await typeLine(third), expected(`${third}\n`, {focus: [...trip.last, again]}));
+  });
+}
