@@ -207,9 +207,7 @@ function end() {
   again.hidden = false;
   setState('ended');
   again.focus();
-  afterFocusMoved(() => {
-    if (state === 'ended') line.hidden = true;
-  });
+  line.hidden = true;
 }
 
 // Says whether the line was handed over at once.
@@ -223,15 +221,6 @@ function type(echo, chunk) {
   return false;
 }
 
-// Chromium and Firefox may tell a screen reader that the element with the
-// focus is gone before they tell it where the focus went; Orca then stays
-// where it was, in browse mode, and takes the next reading's digits for its
-// own keys. So the element that the focus leaves is hidden a moment later,
-// once the news of the focus is out.
-function afterFocusMoved(hide) {
-  setTimeout(hide, 300);
-}
-
 // The page arrives with the program's first prompt on the screen, as the
 // build ran it; the program, run now, must write the same.
 function start() {
@@ -239,10 +228,14 @@ function start() {
   line.setAttribute('aria-label', firstPrompt);
   // Within the tap on "Start again", so that a phone opens its keyboard.
   line.focus();
+  // Chromium tells a screen reader that the button with the focus is gone
+  // before it tells that the field has the focus; Orca then stays where it
+  // was, in browse mode, and takes the reading's digits for its own keys.
+  // So the button goes a moment later, once the news of the focus is out.
   again.removeAttribute('aria-label');
-  afterFocusMoved(() => {
+  setTimeout(() => {
     if (state !== 'ended') again.hidden = true;
-  });
+  }, 300);
   chunks = [];
   shown = transcript.textContent;
   replay().catch(fail);
