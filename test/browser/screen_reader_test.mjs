@@ -48,8 +48,12 @@ if (!process.env.FUEL_ECONOMY_DESKTOP) {
   delete env.DBUS_SESSION_BUS_ADDRESS;
   delete env.DISPLAY;
   await mkdir(env.XDG_RUNTIME_DIR, {mode: 0o700, recursive: true});
-  const desktop = ['xvfb-run', '-a', '-s', '-screen 0 1024x768x24', 'dbus-run-session', '--',
-                   process.execPath, ...process.argv.slice(1)];
+  // From a display number of its own: an X server's lock names its
+  // process, which another run's X server cannot see (below), and would
+  // take for gone.
+  const display = String(1000 + Math.floor(Math.random() * 30000));
+  const desktop = ['xvfb-run', '-a', '-n', display, '-s', '-screen 0 1024x768x24',
+                   'dbus-run-session', '--', process.execPath, ...process.argv.slice(1)];
   // Orca will not start while another runs as the same user, anywhere on
   // the machine: as root, which may, the run gets processes of its own, all
   // ended with it. (A shell is their first, which takes no signal it does
@@ -66,8 +70,8 @@ if (!process.env.FUEL_ECONOMY_DESKTOP) {
 const home = process.env.HOME;
 const here = dirname(fileURLToPath(import.meta.url));
 const children = [];
-function run(command, args, env = {}) {
-  const child = spawn(command, args, {env: {...process.env, ...env}, stdio: 'ignore'});
+function run(command, args) {
+  const child = spawn(command, args, {stdio: 'ignore'});
   children.push(child);
   return child;
 }
@@ -102,6 +106,8 @@ function xdotool(...args) {
 }
 
 async function startOrca() {
+  // Orca gives up at once where it finds no X server that answers.
+  await until('the X server', () => spawnSync('xdotool', ['getdisplaygeometry']).status === 0);
   // speech-dispatcher's dummy module: Orca speaks to a real speech server,
   // which says nothing.
   const speechd = join(process.env.XDG_CONFIG_HOME, 'speech-dispatcher');
@@ -205,33 +211,43 @@ async function liveLines() {
   return log.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
 }
 
-// What Orca says from now on, sorted, once it has been quiet for a while;
-// in WebKitGTK, with what the page's log told the bus meanwhile.
+// What Orca says from now on, sorted; in WebKitGTK, with what the page's
+// log told the bus meanwhile. heard(wanted) waits until as much as wanted
+// has come, however late on a busy machine (or 20 seconds), and then until
+// Orca has been quiet for a while, so that what comes after counts too.
 async function listen() {
   const from = (await utterances()).length;
   const liveFrom = (await liveLines()).length;
-  return async (quiet = 1500) => {
-    let said = await utterances();
-    for (let last = Date.now(); Date.now() - last < quiet; await sleep(100)) {
-      const now = await utterances();
-      if (now.length !== said.length) {
-        said = now;
-        last = Date.now();
-      }
-    }
-    const heard = sorted(said.slice(from));
+  const now = async () => {
+    const heard = sorted((await utterances()).slice(from));
     if (engine === 'webkit') heard.live = (await liveLines()).slice(liveFrom);
     return heard;
   };
+  const size = (heard) => heard.keys.length + heard.lines.length + (heard.live?.length ?? 0);
+  return async (wanted, quiet = 1500) => {
+    for (const end = Date.now() + 20000; size(await now()) < size(wanted) && Date.now() < end;) {
+      await sleep(100);
+    }
+    let said = (await utterances()).length;
+    for (let last = Date.now(); Date.now() - last < quiet; await sleep(100)) {
+      const count = (await utterances()).length;
+      if (count !== said) {
+        said = count;
+        last = Date.now();
+      }
+    }
+    return now();
+  };
 }
 
-// A reading typed as a person types it, key by key, and Enter after a pause.
-async function typeLine(reading) {
+// A reading typed as a person types it, key by key, and Enter after a
+// pause; what it made heard.
+async function typeLine(reading, wanted) {
   const heard = await listen();
   xdotool('type', '--delay', '150', reading);
   await sleep(400);
   xdotool('key', 'Return');
-  return heard();
+  return heard(wanted);
 }
 
 // What a key must make heard: its echo, the lines said as the focus moves
@@ -257,10 +273,9 @@ after(async () => {
 test('the page, as it loads: the first prompt, once, as the field takes the focus', async () => {
   const heard = await listen();
   await startBrowser(site.address);
-  await until('the field\'s focus', async () => (await utterances()).some((said) => said.includes(gallons)));
   // Orca says the window's and the page's names and its own notices as a
   // page loads: only the program's lines count here.
-  assert.deepEqual((await heard(3000)).lines, [gallons]);
+  assert.deepEqual((await heard({keys: [], lines: [gallons]}, 3000)).lines, [gallons]);
 });
 
 for (const [index, trip] of trips.entries()) {
@@ -270,13 +285,16 @@ for (const [index, trip] of trips.entries()) {
       // focus mode: the next keys are the field's, and echoed as typed.
       const heard = await listen();
       xdotool('key', 'Return');
-      assert.deepEqual(await heard(), expected('\n', {focus: [gallons]}));
+      const wanted = expected('\n', {focus: [gallons]});
+      assert.deepEqual(await heard(wanted), wanted);
     }
     const [first, second, third] = trip.typed;
-    assert.deepEqual(await typeLine(first), expected(`${first}\n`, {log: [start]}));
-    assert.deepEqual(await typeLine(second), expected(`${second}\n`, {log: [end]}));
-    // The last lines are the name of the button that now has the focus,
-    // before its own.
-    assert.deepEqual(await typeLine(third), expected(`${third}\n`, {focus: [...trip.last, again]}));
+    for (const [reading, heard] of [[first, {log: [start]}], [second, {log: [end]}],
+                                    // The last lines are the name of the button that
+                                    // now has the focus, before its own.
+                                    [third, {focus: [...trip.last, again]}]]) {
+      const wanted = expected(`${reading}\n`, heard);
+      assert.deepEqual(await typeLine(reading, wanted), wanted);
+    }
   });
 }
