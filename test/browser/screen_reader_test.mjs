@@ -12,7 +12,8 @@
 // Speech goes to speech-dispatcher's dummy module: nothing is heard here,
 // and Orca writes what it would say all the same. The test sets up all it
 // needs (a home, a runtime folder, speech-dispatcher's settings) in a
-// temporary folder, and reads no standard input.
+// temporary folder, and reads no standard input; with KEEP_HOME=FOLDER it
+// uses that folder instead and leaves it, with Orca's log (orca.log).
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -144,12 +145,14 @@ async function startBrowser(url) {
   } else {
     run(process.env.PYTHON3 || 'python3', [join(here, 'webkit_window.py'), url]);
   }
+  // The page's title names the window; with no window manager, the keys
+  // go to the window that X gives the focus.
   const window = await until('the browser\'s window', () => {
-    const run = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'fuel-economy'], {encoding: 'utf8'});
-    return run.status === 0 && run.stdout.trim().split('\n')[0];
+    const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'fuel-economy'],
+                            {encoding: 'utf8'});
+    return found.status === 0 && found.stdout.trim().split('\n')[0];
   }, 60);
   xdotool('windowfocus', '--sync', window);
-  return window;
 }
 
 const gallons = 'Enter the amount of gasoline expended, in gallons:';
