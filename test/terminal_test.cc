@@ -143,8 +143,8 @@ class Terminal : public testing::Test {
     int master = -1;
     int child = -1;
     if (openpty(&master, &child, nullptr, nullptr, nullptr) != 0) {
-      FUEL_ECONOMY_SKIP(
-          "no pseudo-terminal can be opened here: " << std::strerror(errno));
+      FUEL_ECONOMY_SKIP(std::string("no pseudo-terminal can be opened here: ") +
+                        std::strerror(errno));
     }
     close(master);
     close(child);

@@ -15,12 +15,13 @@ inline bool skippingFails() {
   return ci != nullptr && *ci != '\0' && std::string(ci) != "false";
 }
 
-// Skips with `reason`, which may stream several parts ("a" << b), or fails
-// with it under CI.
-#define FUEL_ECONOMY_SKIP(reason)                                 \
-  if (skippingFails())                                            \
-    GTEST_FAIL() << "cannot run here, and CI is set: " << reason; \
-  else                                                            \
-    GTEST_SKIP() << reason
+// Skips with `reason`, a string, or fails with it under CI.
+#define FUEL_ECONOMY_SKIP(reason)                                     \
+  do {                                                                \
+    if (skippingFails()) {                                            \
+      GTEST_FAIL() << "cannot run here, and CI is set: " << (reason); \
+    }                                                                 \
+    GTEST_SKIP() << (reason);                                         \
+  } while (false)
 
 #endif  // FUEL_ECONOMY_SKIP_H_
