@@ -18,6 +18,7 @@ import {join} from 'node:path';
 import process from 'node:process';
 import {after, before, test} from 'node:test';
 import {engines, launch} from './browsers.mjs';
+import * as texts from './program_texts.mjs';
 import {insertions, lineEnds} from './keyboards.mjs';
 import {serveFolder} from './server.mjs';
 
@@ -27,23 +28,12 @@ if (!engines.includes(engine) || !folder || (option && (option !== '--screenshot
   process.exit(2);
 }
 
-const gallons = "Enter the amount of gasoline expended, in gallons: ";
-const start = "Enter the odometer's initial mileage reading: ";
-const end = "Enter the odometer's end mileage reading: ";
 // Each path's text opens with a line end: after a reading typed with Enter,
 // that makes an empty line; after a prompt, it ends the prompt's line.
-const results = (milesPerGallon, kilometersPerLiter) => [
-  `Miles traveled per gallon of gasoline: ${milesPerGallon}`,
-  `Kilometers traveled per liter of gasoline: ${kilometersPerLiter}`,
-  '',
-  '',
-];
-const invalid = [
-  'Some of the data provided is invalid.',
-  'Please restart the program and correct any faults.',
-  '',
-  '',
-];
+const {gallons, start, end} = texts;
+const results = (milesPerGallon, kilometersPerLiter) =>
+  [...texts.results(milesPerGallon, kilometersPerLiter), '', ''];
+const invalid = [...texts.invalid, '', ''];
 const workedTrip = [gallons + '10', start + '1000', end + '1300', '', ...results('30', '12.7043')];
 
 // What is typed (a line per Enter; null is Ctrl+D on an empty line) and the

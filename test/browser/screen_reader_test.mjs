@@ -24,6 +24,7 @@ import process from 'node:process';
 import {after, before, test} from 'node:test';
 import {setTimeout as sleep} from 'node:timers/promises';
 import {fileURLToPath} from 'node:url';
+import * as texts from './program_texts.mjs';
 import {chromiumFlags, engines} from './browsers.mjs';
 import {serveFolder} from './server.mjs';
 
@@ -155,18 +156,12 @@ async function startBrowser(url) {
   xdotool('windowfocus', '--sync', window);
 }
 
-const gallons = 'Enter the amount of gasoline expended, in gallons:';
-const start = "Enter the odometer's initial mileage reading:";
-const end = "Enter the odometer's end mileage reading:";
+// Orca says a prompt without its closing blank.
+const gallons = texts.gallons.trim();
+const start = texts.start.trim();
+const end = texts.end.trim();
 const again = 'Start again';
-const results = (milesPerGallon, kilometersPerLiter) => [
-  `Miles traveled per gallon of gasoline: ${milesPerGallon}`,
-  `Kilometers traveled per liter of gasoline: ${kilometersPerLiter}`,
-];
-const invalid = [
-  'Some of the data provided is invalid.',
-  'Please restart the program and correct any faults.',
-];
+const {results, invalid} = texts;
 // Each trip starts at the first prompt, the field's name, said as the field
 // takes the focus; then each reading is typed and answered.
 const trips = [
