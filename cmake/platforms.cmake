@@ -3,6 +3,13 @@
 # toolchain file (cmake/toolchain.cmake), the presets (written from it by
 # cmake/presets.cmake) and .ci/run (which runs `cmake -P` on this file to
 # list the rows). docs/platforms.md describes each one.
+
+# Run as a script (here or by cmake/presets.cmake), nothing has set the
+# policies that the checks below rely on (IN_LIST).
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.20)
+endif()
+
 #
 #   name       the preset and build folder; for Linux, Debian's architecture
 #   system     linux, windows or wasi
@@ -44,30 +51,90 @@ set(fuelEconomyPlatforms
 )
 
 set(fuelEconomyPlatformFields name system triple emulator processor link packages)
+# The systems that cmake/toolchain.cmake and cmake/presets.cmake know how to
+# build for and test on. Any other would be built as one of these by guess.
+set(fuelEconomyPlatformSystems linux windows wasi)
 
-# fuelEconomyPlatform(NAME PREFIX) sets PREFIX_name, PREFIX_system, ... to
-# NAME's row, and PREFIX_found to whether there is one.
-function(fuelEconomyPlatform name prefix)
-  set(${prefix}_found OFF PARENT_SCOPE)
+# fuelEconomyPlatformRows(VARIABLE) sets VARIABLE to the rows' names, in the
+# table's order, after checking every row: each has every field, and a
+# system listed above.
+function(fuelEconomyPlatformRows variable)
+  if(NOT fuelEconomyPlatforms)
+    message(FATAL_ERROR "cmake/platforms.cmake: the table of platforms is empty")
+  endif()
+  list(LENGTH fuelEconomyPlatformFields fieldCount)
+  set(names)
   foreach(row IN LISTS fuelEconomyPlatforms)
     string(REGEX MATCHALL "[^ ]+" values "${row}")
-    list(GET values 0 rowName)
-    if(rowName STREQUAL name)
-      foreach(field IN LISTS fuelEconomyPlatformFields)
-        list(POP_FRONT values value)
-        set(${prefix}_${field} "${value}" PARENT_SCOPE)
-      endforeach()
-      set(${prefix}_found ON PARENT_SCOPE)
+    list(LENGTH values valueCount)
+    if(NOT valueCount EQUAL fieldCount)
+      list(JOIN fuelEconomyPlatformFields ", " fields)
+      message(FATAL_ERROR "cmake/platforms.cmake: the row '${row}' has ${valueCount} "
+                          "fields, not ${fieldCount}: ${fields}")
     endif()
+    list(GET values 0 name)
+    list(GET values 1 system)
+    if(NOT system IN_LIST fuelEconomyPlatformSystems)
+      list(JOIN fuelEconomyPlatformSystems ", " systems)
+      message(FATAL_ERROR "cmake/platforms.cmake: the row '${name}' has the system "
+                          "'${system}', which nothing here builds for (the systems: "
+                          "${systems}); the row: ${row}")
+    endif()
+    if(name IN_LIST names)
+      message(FATAL_ERROR "cmake/platforms.cmake: two rows are named '${name}'")
+    endif()
+    list(APPEND names ${name})
   endforeach()
+  set(${variable} ${names} PARENT_SCOPE)
 endfunction()
 
-# `cmake -P cmake/platforms.cmake` writes the rows, fields separated by one
-# blank, for scripts.
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  foreach(row IN LISTS fuelEconomyPlatforms)
-    string(REGEX MATCHALL "[^ ]+" values "${row}")
-    list(JOIN values " " line)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
+# fuelEconomyPlatform(NAME PREFIX) sets PREFIX_name, PREFIX_system, ... to
+# NAME's row, and PREFIX_found to whether there is one. The whole table is
+# checked first, as fuelEconomyPlatformRows does.
+function(fuelEconomyPlatform name prefix)
+  fuelEconomyPlatformRows(names)
+  list(FIND names "${name}" at)
+  if(at EQUAL -1)
+    set(${prefix}_found OFF PARENT_SCOPE)
+    return()
+  endif()
+  list(GET fuelEconomyPlatforms ${at} row)
+  string(REGEX MATCHALL "[^ ]+" values "${row}")
+  foreach(field value IN ZIP_LISTS fuelEconomyPlatformFields values)
+    set(${prefix}_${field} "${value}" PARENT_SCOPE)
   endforeach()
+  set(${prefix}_found ON PARENT_SCOPE)
+endfunction()
+
+# For scripts, `cmake -P cmake/platforms.cmake` writes a line for each row:
+# its fields, separated by one blank, every field in the table's order, or
+# with -DFIELDS="name;system" those named, in that order. A field that is
+# not in the table is an error, as is an empty table or an unknown system.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT DEFINED FIELDS)
+    set(FIELDS ${fuelEconomyPlatformFields})
+  endif()
+  list(JOIN fuelEconomyPlatformFields ", " fields)
+  if(NOT FIELDS)
+    message(FATAL_ERROR "cmake/platforms.cmake: FIELDS names no field; the fields: ${fields}")
+  endif()
+  foreach(field IN LISTS FIELDS)
+    if(NOT field IN_LIST fuelEconomyPlatformFields)
+      message(FATAL_ERROR "cmake/platforms.cmake: there is no field '${field}'; "
+                          "the fields: ${fields}")
+    endif()
+  endforeach()
+  fuelEconomyPlatformRows(names)
+  set(lines)
+  foreach(name IN LISTS names)
+    fuelEconomyPlatform(${name} platform)
+    set(line)
+    foreach(field IN LISTS FIELDS)
+      list(APPEND line "${platform_${field}}")
+    endforeach()
+    list(JOIN line " " line)
+    string(APPEND lines "${line}\n")
+  endforeach()
+  # message() would write to standard error.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${lines}")
 endif()

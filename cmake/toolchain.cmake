@@ -10,8 +10,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FUEL_ECONOMY_PLATFORM)
 fuelEconomyPlatform("${FUEL_ECONOMY_PLATFORM}" platform)
 if(NOT platform_found)
+  fuelEconomyPlatformRows(names)
+  list(JOIN names ", " names)
   message(FATAL_ERROR "FUEL_ECONOMY_PLATFORM is '${FUEL_ECONOMY_PLATFORM}'; "
-                      "cmake/platforms.cmake lists these: ${fuelEconomyPlatforms}")
+                      "cmake/platforms.cmake lists these: ${names}")
 endif()
 
 set(CMAKE_SYSTEM_PROCESSOR ${platform_processor})
@@ -58,7 +60,7 @@ elseif(platform_system STREQUAL "wasi")
   # Node warns on standard error that its WASI is experimental.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FUEL_ECONOMY_NODE} --no-warnings
       ${CMAKE_CURRENT_LIST_DIR}/../test/support/run_wasi.mjs)
-else()
+elseif(platform_system STREQUAL "windows")
   # MinGW-w64 with the posix thread model (g++-mingw-w64-ARCH-posix).
   set(CMAKE_SYSTEM_NAME Windows)
   set(CMAKE_C_COMPILER ${platform_triple}-gcc-posix)
@@ -84,4 +86,8 @@ else()
     set(CMAKE_CROSSCOMPILING_EMULATOR
         env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${FUEL_ECONOMY_WINE})
   endif()
+else()
+  # A system added to the table's list needs its toolchain set here.
+  message(FATAL_ERROR "cmake/toolchain.cmake has no toolchain for the system "
+                      "'${platform_system}' of the row '${platform_name}'")
 endif()
