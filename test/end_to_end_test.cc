@@ -3,7 +3,10 @@
 // path whose output was written.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <iterator>
 #include <stdexcept>
@@ -174,6 +177,36 @@ TEST(Runner, ReportsARunItCouldNotWaitFor) {
   }
   std::signal(SIGCHLD, previous);
   EXPECT_EQ(error, "waitpid failed: No child processes");
+}
+
+// A run that outlasts its time limit ends there, with every process it
+// started, and says so with what it wrote meanwhile: a hung program fails
+// its own test instead of holding the whole run.
+TEST(Runner, EndsARunThatOutlastsItsTimeLimit) {
+  // Every process of the run inherits this pipe's writing end, so the pipe
+  // reads its end of file once they have all ended.
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  std::string error;
+  try {
+    runShell("echo started; sleep 60 & sleep 60", std::chrono::seconds(1));
+  } catch (const std::runtime_error& thrown) {
+    error = thrown.what();
+  }
+  close(held[1]);
+  EXPECT_EQ(error,
+            "the program did not end within 1 s, so it was killed with its "
+            "process group; it wrote \"started\n\" to standard output and "
+            "\"\" to standard error");
+
+  pollfd ended{held[0], POLLIN, 0};
+  const int patienceMilliseconds = 10000;
+  ASSERT_EQ(poll(&ended, 1, patienceMilliseconds), 1)
+      << "a process the run started was still running " << patienceMilliseconds
+      << " ms after the run was ended";
+  char byte = 0;
+  EXPECT_EQ(read(held[0], &byte, 1), 0);
+  close(held[0]);
 }
 
 struct ShellCase {

@@ -17,11 +17,18 @@
 #include <libutil.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include "support/expected_output.h"
 #include "support/process.h"
@@ -33,6 +40,42 @@ using Clock = std::chrono::steady_clock;
 
 // Generous, for slow builds under sanitizers or valgrind.
 constexpr auto patience = std::chrono::seconds(10);
+const std::string patienceInWords = "10 s";
+
+// Sleeps a little longer each time it is called, from 1 ms to 16 ms: for a
+// loop that looks for an event no descriptor announces.
+class Backoff {
+ public:
+  void pause() {
+    poll(nullptr, 0, milliseconds_);
+    milliseconds_ = std::min(milliseconds_ * 2, 16);
+  }
+
+ private:
+  int milliseconds_ = 1;
+};
+
+// Whether process `pid` is asleep in a read of its standard input, as a
+// program waiting for a line on its terminal is; an emulator's process reads
+// for the program it runs. Only Linux tells (/proc/PID/syscall: the system
+// call's number, then its arguments, the first being the descriptor).
+enum class Reading { yes, no, unknown };
+
+Reading readingInput(pid_t pid) {
+#if defined(__linux__) && defined(SYS_read)
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string line;
+  if (!std::getline(file, line)) return Reading::unknown;
+  std::istringstream words(line);
+  long number = -1;
+  std::string descriptor;
+  words >> number >> descriptor;
+  return number == SYS_read && descriptor == "0x0" ? Reading::yes : Reading::no;
+#else
+  (void)pid;
+  return Reading::unknown;
+#endif
+}
 
 using expected::prompt1;
 using expected::prompt2;
@@ -59,7 +102,9 @@ class PseudoTerminal {
   }
   ~PseudoTerminal() {
     if (child_ > 0 && !ended_) {
-      kill(child_, SIGKILL);
+      // forkpty's child leads a session and process group of its own: this
+      // ends any helper its emulator started, too.
+      kill(-child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
@@ -81,11 +126,33 @@ class PseudoTerminal {
     return screen_ == wanted;
   }
 
-  // True while the program has not ended: it is blocked on a reading.
-  bool waiting() const {
-    int status = 0;
-    return waitpid(child_, &status, WNOHANG) == 0;
+  // Waits until the program is blocked reading its terminal; false, with
+  // why() saying what happened, if it ends first or is not reading in time.
+  // Where the system cannot tell whether it reads, that it has not ended is
+  // all there is to check.
+  bool waitsForInput() {
+    const auto deadline = Clock::now() + patience;
+    Backoff backoff;
+    for (;;) {
+      if (reaped()) {
+        why_ = "the program ended instead of waiting for input";
+        return false;
+      }
+      // Behind Node the program never blocks in a read: Node makes the
+      // terminal non-blocking and test/support/run_wasi.mjs polls it.
+      const Reading reading =
+          programRunsUnderNode() ? Reading::unknown : readingInput(child_);
+      if (reading != Reading::no) return true;
+      if (Clock::now() >= deadline) {
+        why_ = "the program did not wait for input within " + patienceInWords;
+        return false;
+      }
+      backoff.pause();
+    }
   }
+
+  // What the last call that returned false or -1 waited for and did not see.
+  const std::string& why() const { return why_; }
 
   void type(const std::string& keys) {
     ASSERT_EQ(write(master_, keys.data(), keys.size()),
@@ -93,20 +160,26 @@ class PseudoTerminal {
   }
 
   // Reads the rest of the screen without typing anything more; returns the
-  // exit status, or -1 if the program did not end in time or by exiting.
+  // exit status, or -1 if the program did not end in time or by exiting,
+  // with why() saying which.
   int end() {
     const auto deadline = Clock::now() + patience;
     while (readSome(deadline)) {
     }
-    int status = 0;
-    while (Clock::now() < deadline) {
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Backoff backoff;
+    while (!reaped()) {
+      if (Clock::now() >= deadline) {
+        why_ = "the program did not end within " + patienceInWords;
+        return -1;
       }
-      poll(nullptr, 0, 10);
+      backoff.pause();
     }
-    return -1;
+    if (!WIFEXITED(status_)) {
+      why_ = "the program did not exit: it was killed by signal " +
+             std::to_string(WTERMSIG(status_));
+      return -1;
+    }
+    return WEXITSTATUS(status_);
   }
 
  private:
@@ -123,10 +196,18 @@ class PseudoTerminal {
     return true;
   }
 
+  // True once the program has ended, its status then kept in status_.
+  bool reaped() {
+    if (!ended_ && waitpid(child_, &status_, WNOHANG) == child_) ended_ = true;
+    return ended_;
+  }
+
   int master_ = -1;
   pid_t child_ = -1;
   bool ended_ = false;
+  int status_ = 0;
   std::string screen_;
+  std::string why_;
 };
 
 // A Windows program writes its own CR LF and its console is not a terminal
@@ -157,20 +238,20 @@ TEST_F(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
 
   std::string shown = prompt1;
   ASSERT_TRUE(terminal.shows(shown)) << terminal.screen();
-  EXPECT_TRUE(terminal.waiting());
+  EXPECT_TRUE(terminal.waitsForInput()) << terminal.why();
 
   terminal.type("10\r");
   shown += "10\r\n" + prompt2;
   ASSERT_TRUE(terminal.shows(shown)) << terminal.screen();
-  EXPECT_TRUE(terminal.waiting());
+  EXPECT_TRUE(terminal.waitsForInput()) << terminal.why();
 
   terminal.type("1000\r");
   shown += "1000\r\n" + prompt3;
   ASSERT_TRUE(terminal.shows(shown)) << terminal.screen();
-  EXPECT_TRUE(terminal.waiting());
+  EXPECT_TRUE(terminal.waitsForInput()) << terminal.why();
 
   terminal.type("1300\r");
-  EXPECT_EQ(terminal.end(), 0);
+  EXPECT_EQ(terminal.end(), 0) << terminal.why();
   EXPECT_EQ(terminal.screen(), shown + "1300\r\n" + resultsScreen);
 }
 
@@ -198,7 +279,7 @@ TEST_P(FirstLine, EndsTheRunWithoutWaiting) {
   ASSERT_TRUE(terminal.shows(prompt1)) << terminal.screen();
 
   terminal.type(GetParam().keys);
-  EXPECT_EQ(terminal.end(), 0);
+  EXPECT_EQ(terminal.end(), 0) << terminal.why();
   EXPECT_EQ(terminal.screen(),
             prompt1 + GetParam().echo + prompt2 + prompt3 + GetParam().ending);
 }

@@ -3,6 +3,7 @@
 
 // Helpers for tests that run the built program as a separate process.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ std::vector<std::string> programCommand();
 // True when the program ends its lines with CR LF, as a Windows program
 // does: $FUEL_ECONOMY_LINE_END, or else the build's setting, is crlf.
 bool programWritesCrLf();
+
+// True where the program, built for WebAssembly, runs behind Node.
+bool programRunsUnderNode();
 
 // False where the program runs behind Node, which opens /dev/null in place
 // of a closed standard stream before the program starts.
@@ -39,6 +43,12 @@ struct Outcome {
   int exitStatus = -1;
 };
 
+// How long one run may last, in wall time, for the slowest emulator on a
+// busy machine. A run still going then has hung (or waits on something that
+// never comes): it and every process it started are killed, and the run
+// throws std::runtime_error saying so, with what it wrote until then.
+constexpr std::chrono::seconds runTimeLimit{30};
+
 // Runs the program with `input` as its whole standard input (a regular file,
 // so nothing can block) and `arguments` after its name.
 Outcome runProgram(const std::string& input,
@@ -54,7 +64,9 @@ Outcome runWithRoomFor(std::size_t bytes, const std::string& input);
 bool programObeysFileSizeLimit();
 
 // Runs `script` with /bin/sh, the program's command as "$@" and an empty
-// standard input, for the streams a shell can set up: closed, devices, pipes.
-Outcome runShell(const std::string& script);
+// standard input, for the streams a shell can set up: closed, devices, pipes;
+// for at most `timeLimit`.
+Outcome runShell(const std::string& script,
+                 std::chrono::milliseconds timeLimit = runTimeLimit);
 
 #endif  // FUEL_ECONOMY_PROCESS_H_
