@@ -95,4 +95,26 @@ TEST(OutputErrors, FailureWithoutAReasonIsAnInputOutputError) {
   }
 }
 
+// overflow(eof) is how a caller asks a buffer to make room, with no
+// character to write: nothing is held here, so there is nothing to pass on,
+// and it is no failure, even where the target takes nothing more.
+class OverflowCalledDirectly : public OutputErrors {
+ public:
+  using OutputErrors::OutputErrors;
+  using OutputErrors::overflow;
+};
+
+TEST(OutputErrors, OverflowWithEndOfFileWritesNothingAndSucceeds) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{100}}) {
+    FailingBuffer target(room, ENOSPC);
+    OverflowCalledDirectly output(&target);
+    const auto eof = std::streambuf::traits_type::eof();
+    const auto answer = output.overflow(eof);
+    EXPECT_FALSE(std::streambuf::traits_type::eq_int_type(answer, eof))
+        << "with room for " << room;
+    EXPECT_EQ(target.taken, "") << "with room for " << room;
+    EXPECT_EQ(output.firstError(), 0) << "with room for " << room;
+  }
+}
+
 }  // namespace
