@@ -27,6 +27,11 @@ set(configure [=[
         "CMAKE_COMPILE_WARNING_AS_ERROR": "$env{CI}"
       }
     }]=])
+# The longest, in seconds, that a test may take unless it says otherwise
+# (the page's tests, Wine's start): a hung emulator fails its test within
+# minutes. The slowest unit test takes 7 s under qemu-m68k here, on a
+# machine building another platform meanwhile.
+set(testTimeout 120)
 set(build "")
 set(test "")
 set(package "")
@@ -62,7 +67,7 @@ foreach(name IN LISTS names)
                           "      \"displayName\": \"${title}\"${extra}}")
   set(uses "\"name\": \"${name}\", \"configurePreset\": \"${name}\"")
   string(APPEND build ",\n    {${uses}}")
-  string(APPEND test ",\n    {${uses}, \"output\": {\"outputOnFailure\": true},\n     \"execution\": {\"noTestsAction\": \"error\"}}")
+  string(APPEND test ",\n    {${uses}, \"output\": {\"outputOnFailure\": true},\n     \"execution\": {\"noTestsAction\": \"error\", \"timeout\": ${testTimeout}}}")
   string(APPEND package ",\n    {${uses}}")
   set(steps "")
   foreach(step IN ITEMS configure build test package)
