@@ -6,17 +6,22 @@ the terminal's screen then shows.
 KEYSTROKES.json is a list of steps, each a string of the bytes that keys
 send (Enter is a carriage return, Backspace DEL, Ctrl+D EOT). The terminal
 is in canonical mode with its usual echo. Each byte is sent once the program
-has read every line sent before it and has written what it had to write, as
+has read every line sent before it and waits for the next, or has ended, as
 a person typing at a terminal sees the program answer each line before the
 next key; only a byte that ends a line (Enter, Ctrl+D) can give it anything
 to answer, so only those are waited on. Once the program ends, nothing more
 is sent.
+
+The program is a WASI build run by test/support/run_wasi.mjs, which tells
+when it waits for input (FUEL_ECONOMY_WAITING_FD) and ends that descriptor
+when it ends.
 
 Writes a JSON object: "screen", the screen's lines with the blanks at their
 ends left out (an erased character leaves a blank, as a typed blank does),
 and "steps", how many steps were sent, the last one perhaps in part.
 """
 
+import errno
 import fcntl
 import json
 import os
@@ -27,13 +32,13 @@ import sys
 import termios
 import time
 
-# The program is quiet this long once it has read every line: it has
-# written all it will until the next line. Long enough for a busy machine
-# to run it (it answers within a millisecond), short enough for a few dozen
-# sequences a test.
-QUIET_SECONDS = 0.15
 # What ends a line in canonical mode, for the program to read.
 LINE_ENDS = b'\r\x04'
+# A key never typed in a run, typed and erased at the end: its echo comes
+# after everything written to the terminal before it, so once it is read
+# the screen is complete.
+MARKER = b'~'
+MARKER_ECHO = b'~\b \b'
 
 # Longer than any run takes, even under load.
 LIMIT_SECONDS = 30
@@ -63,8 +68,11 @@ def render(output):
 def main():
     steps = json.load(sys.stdin)
     master, slave = os.openpty()
+    told, telling = os.pipe()
     program = subprocess.Popen(sys.argv[1:], stdin=slave, stdout=slave, stderr=slave,
-                               start_new_session=True)
+                               start_new_session=True, pass_fds=[telling],
+                               env={**os.environ, 'FUEL_ECONOMY_WAITING_FD': str(telling)})
+    os.close(telling)
     output = bytearray()
     deadline = time.monotonic() + LIMIT_SECONDS
 
@@ -72,25 +80,39 @@ def main():
         # In canonical mode, the bytes of whole lines not yet read.
         return struct.unpack('i', fcntl.ioctl(slave, termios.FIONREAD, b'\0\0\0\0'))[0]
 
-    def settle():
-        """Reads the screen until the program has ended, or has read every
-        line and been quiet since. Says whether it runs."""
-        quiet_since = None
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.005)
-            if ready:
-                output.extend(os.read(master, 65536))
-                quiet_since = None
-                continue
-            if program.poll() is not None:
-                return False
-            if unread_lines() > 0 or not output:
-                quiet_since = None
-            elif quiet_since is None:
-                quiet_since = time.monotonic()
-            elif time.monotonic() - quiet_since >= QUIET_SECONDS:
+    def fail(what):
+        raise SystemExit('on_a_terminal.py: %s %s within %d s; the screen: %r'
+                         % (' '.join(sys.argv[1:]), what, LIMIT_SECONDS, bytes(output)))
+
+    def read_screen(what, descriptor=None):
+        """Reads the screen as it comes until `descriptor` has something
+        to read, or once (without one). False once the terminal has
+        nothing more, and no one has it open."""
+        while True:
+            remaining = deadline - time.monotonic()
+            ready, _, _ = select.select([master] + ([descriptor] if descriptor else []), [], [],
+                                        max(remaining, 0))
+            if not ready:
+                fail(what)
+            if master in ready:
+                try:
+                    output.extend(os.read(master, 65536))
+                except OSError as error:
+                    if error.errno != errno.EIO:
+                        raise
+                    return False
+            if descriptor is None or descriptor in ready:
                 return True
-        raise SystemExit('the program did not settle within %d s' % LIMIT_SECONDS)
+
+    def settle():
+        """Waits until the program waits for a line with none unread, or
+        has ended. Says whether it runs."""
+        while True:
+            read_screen('neither waited for input nor ended', told)
+            if os.read(told, 1) == b'':
+                return False
+            if unread_lines() == 0:
+                return True
 
     sent = 0
     running = settle()
@@ -104,23 +126,22 @@ def main():
                 running = settle()
                 if not running:
                     break
-    # The echo of what was typed since the last line's end.
-    if running and settle():
+    if running:
+        # The echo of what was typed since the last line's end.
+        mark = len(output)
+        os.write(master, MARKER + b'\x7f')
+        while MARKER_ECHO not in output[mark:]:
+            read_screen('did not let the terminal echo a key')
+        if not output.endswith(MARKER_ECHO):
+            fail('wrote after the echo of the last key')
+        del output[-len(MARKER_ECHO):]
         os.killpg(program.pid, 9)
-    program.wait()
+    program.wait(max(deadline - time.monotonic(), 0))
+    # What the program wrote as it ended is still to be read: the terminal
+    # says that all has been read (EIO) once no one has it open.
     os.close(slave)
-    # What the program wrote as it ended is still to be read.
-    while True:
-        try:
-            ready, _, _ = select.select([master], [], [], 0.05)
-            if not ready:
-                break
-            chunk = os.read(master, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output.extend(chunk)
+    while read_screen('ended, but its terminal was not all read'):
+        pass
     json.dump({'screen': render(bytes(output)), 'steps': sent}, sys.stdout)
 
 

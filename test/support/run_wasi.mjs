@@ -7,7 +7,12 @@
 // environment, and the file system from / (the corpus replays read files by
 // their absolute paths); its exit status becomes this process's. A trap
 // ends this process with Node's report of it and status 1.
-import { readFileSync } from 'node:fs';
+//
+// With FUEL_ECONOMY_WAITING_FD=N, a byte is written to descriptor N each
+// time the program starts to wait for input that is not there yet, so that
+// a harness typing at it (test/browser/on_a_terminal.py) knows when it has
+// answered, rather than guessing from a quiet spell.
+import { readFileSync, writeSync } from 'node:fs';
 import process from 'node:process';
 import { WASI } from 'node:wasi';
 
@@ -27,11 +32,17 @@ const imports = wasi.getImportObject();
 const again = 6;  // WASI's EAGAIN
 const pause = new Int32Array(new SharedArrayBuffer(4));
 const system = imports.wasi_snapshot_preview1;
+const waitingFd = process.env.FUEL_ECONOMY_WAITING_FD;
+const toldWaiting = waitingFd === undefined ? () => {} : () => writeSync(Number(waitingFd), 'w');
 for (const name of ['fd_read', 'fd_write']) {
   const call = system[name];
   system[name] = (...callArgs) => {
-    let result;
-    while ((result = call(...callArgs)) === again) Atomics.wait(pause, 0, 0, 10);
+    let result = call(...callArgs);
+    if (result === again && name === 'fd_read') toldWaiting();
+    while (result === again) {
+      Atomics.wait(pause, 0, 0, 10);
+      result = call(...callArgs);
+    }
     return result;
   };
 }
