@@ -5,12 +5,14 @@
 // Enter, Backspace, Ctrl+D) and a phone keyboard's ways to end a line,
 // commit text and paste (keyboards.mjs), in bursts and with pauses.
 //
-//   node test/browser/like_a_terminal_test.mjs ENGINE WEB_FOLDER [--seed N] [--sequences N]
+//   node test/browser/like_a_terminal_test.mjs ENGINE WEB_FOLDER [--seed N]... [--sequences N]
 //
-// The sequences follow from the seed, which is printed: without --seed, a
-// new one. A mismatch prints the shortest sequence that still shows it, as
-// steps: a key, ⏎ Enter, ⌫ Backspace, ^D Ctrl+D, ‖ a pause until the
-// program waits, and [way: text] for the rest.
+// The sequences follow from each seed, which is printed: without --seed,
+// the fixed seeds below, so that a run repeats the last one; with --seed
+// random, a new one (as `npm run soak` does). A mismatch prints the
+// shortest sequence that still shows it, as steps: a key, ⏎ Enter,
+// ⌫ Backspace, ^D Ctrl+D, ‖ a pause until the program waits, and
+// [way: text] for the rest.
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import {join} from 'node:path';
@@ -24,14 +26,22 @@ import {serveFolder} from './server.mjs';
 
 const {positionals: [engine, folder], values: options} = parseArgs({
   allowPositionals: true,
-  options: {seed: {type: 'string'}, sequences: {type: 'string', default: '30'}},
+  options: {seed: {type: 'string', multiple: true}, sequences: {type: 'string', default: '10'}},
 });
-if (!engines.includes(engine) || !folder) {
-  console.error(`usage: node like_a_terminal_test.mjs ${engines.join('|')} WEB_FOLDER [--seed N] [--sequences N]`);
+// Chosen so that, in every engine, the sequences that reach the program
+// take each kind of step (each way of ending a line and of inserting text
+// included) and end in results, in invalid data and at each prompt.
+const fixedSeeds = ['1', '8', '11', '50'];
+const seeds = (options.seed ?? fixedSeeds).map((seed) =>
+  (seed === 'random' ? Math.floor(Math.random() * 2 ** 32) : Number(seed)));
+if (!engines.includes(engine) || !folder || seeds.some((seed) => !Number.isInteger(seed) || seed < 0)) {
+  console.error(`usage: node like_a_terminal_test.mjs ${engines.join('|')} WEB_FOLDER ` +
+                '[--seed N|random]... [--sequences N]');
   process.exit(2);
 }
-const seed = Number(options.seed ?? Math.floor(Math.random() * 2 ** 32));
-console.log(`# seed ${seed}: node test/browser/like_a_terminal_test.mjs ${engine} WEB_FOLDER --seed ${seed}`);
+for (const seed of seeds) {
+  console.log(`# seed ${seed}: node test/browser/like_a_terminal_test.mjs ${engine} WEB_FOLDER --seed ${seed}`);
+}
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const program = ['node', '--no-warnings', join(here, '..', 'support', 'run_wasi.mjs'), join(folder, 'fuel-economy.wasm')];
@@ -104,13 +114,23 @@ async function settled() {
 }
 
 // The terminal's screen, and how many of the steps it took before the
-// program ended; what came after would have gone to the shell.
+// program ended; what came after would have gone to the shell. The
+// terminal gives up on a program that hangs after its own limit, well
+// within this one.
+const terminalLimit = 60000;
 function onATerminal(made) {
   return new Promise((resolve, reject) => {
-    const child = execFile('python3', [join(here, 'on_a_terminal.py'), ...program], (error, stdout) => {
-      if (error) reject(error);
-      else resolve(JSON.parse(stdout));
-    });
+    const child = execFile('python3', [join(here, 'on_a_terminal.py'), ...program], {timeout: terminalLimit},
+                           (error, stdout) => {
+                             if (error?.killed) {
+                               reject(new Error(`on_a_terminal.py did not end within ${terminalLimit / 1000} s ` +
+                                                `for ${shown(made)}`));
+                             } else if (error) {
+                               reject(error);
+                             } else {
+                               resolve(JSON.parse(stdout));
+                             }
+                           });
     child.stdin.end(JSON.stringify(made.map((step) => step.bytes)));
   });
 }
@@ -151,15 +171,17 @@ async function shortest(found) {
   return found;
 }
 
-test(`${options.sequences} random sequences leave the terminal's screen`, async () => {
-  const next = random(seed);
-  for (let count = 0; count < Number(options.sequences); count++) {
-    const made = sequence(next);
-    const found = await mismatch(made);
-    if (found) {
-      const least = await shortest(found);
-      assert.deepEqual(least.page, least.terminal,
-                       `sequence ${count} of seed ${seed}, at its shortest: ${shown(least.taken)}`);
+for (const seed of seeds) {
+  test(`${options.sequences} random sequences of seed ${seed} leave the terminal's screen`, async () => {
+    const next = random(seed);
+    for (let count = 0; count < Number(options.sequences); count++) {
+      const made = sequence(next);
+      const found = await mismatch(made);
+      if (found) {
+        const least = await shortest(found);
+        assert.deepEqual(least.page, least.terminal,
+                         `sequence ${count} of seed ${seed}, at its shortest: ${shown(least.taken)}`);
+      }
     }
-  }
-});
+  });
+}
