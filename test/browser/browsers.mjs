@@ -46,16 +46,42 @@ export const chromiumFlags = [
 //   devTools(method, params)   a DevTools protocol command, such as the
 //                              Input domain's, which types as a phone's
 //                              keyboard does
+//
+// Every wait is bounded and, when it gives up, says what it waited for:
+// the browser's start, each command, each page load and each waitFor.
+export const limits = {start: 60000, command: 60000, waitFor: 30000, close: 30000};
+
+// The promise, or an error that names what it was for once `ms` have passed.
+export async function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms / 1000} s waiting for ${what}`)), ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+const named = (fn) => String(fn).replace(/\s+/g, ' ');
+
 export async function launch(engine) {
   if (engine === 'webkit') return launchWebKit();
-  const browser = await puppeteer.launch(engine === 'firefox' ? {
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+  const name = engine === 'firefox' ? 'Firefox' : 'Chromium';
+  const browser = await puppeteer.launch({
+    ...(engine === 'firefox' ? {
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    } : {
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      args: chromiumFlags,
+    }),
     headless: true,
-  } : {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: chromiumFlags,
+    timeout: limits.start,
+    protocolTimeout: limits.command,
+  }).catch((error) => {
+    throw new Error(`${name} did not start: ${error.message}`);
   });
   return {
     async newPage() {
@@ -83,7 +109,10 @@ export async function launch(engine) {
         },
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         addScript: (source) => page.evaluate(source),
-        waitFor: (fn, ...args) => page.waitForFunction(fn, {polling: 10}, ...args),
+        waitFor: (fn, ...args) =>
+          page.waitForFunction(fn, {polling: 10, timeout: limits.waitFor}, ...args).catch((error) => {
+            throw new Error(`in ${name}, waiting for ${named(fn)}: ${error.message}`);
+          }),
         // Over BiDi, an element's name can only be looked for, not read.
         async hasAccessibleName(selector, name) {
           const element = await page.$(selector);
@@ -106,10 +135,10 @@ export async function launch(engine) {
           devTools ||= await page.createCDPSession();
           return devTools.send(method, params);
         },
-        close: () => page.close(),
+        close: () => within(limits.close, `${name} to close a page`, page.close()),
       };
     },
-    close: () => browser.close(),
+    close: () => within(limits.close, `${name} to close`, browser.close()),
   };
 }
 
@@ -128,22 +157,35 @@ async function launchWebKit() {
   // Its own process group, so that closing ends Xvfb and the browser too.
   const driver = spawn('xvfb-run', ['-a', process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver',
                                     `--port=${port}`], {detached: true, stdio: 'ignore'});
-  const exited = new Promise((resolve) => driver.on('exit', resolve));
+  let exitStatus = null;
+  const exited = new Promise((resolve) => driver.on('exit', (code, signal) => {
+    exitStatus = signal ?? code;
+    resolve();
+  }));
   const base = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
+    const what = `WebKitWebDriver to answer ${method} ${path}`;
     const response = await fetch(base + path, {
       method, headers: {'content-type': 'application/json'},
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(limits.command),
+    }).catch((error) => {
+      throw new Error(error.name === 'TimeoutError' ? `timed out after ${limits.command / 1000} s waiting for ${what}` :
+        `${what}: ${error.message}`);
     });
     const {value} = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
     return value;
   }
-  for (let tries = 0; ; tries++) {
-    try {
-      if ((await call('GET', '/status')).ready) break;
-    } catch (error) {
-      if (tries === 200) throw error;
+  // Xvfb, then the driver, which answers once it can start a browser.
+  for (const end = Date.now() + limits.start; ;) {
+    if (exitStatus !== null) throw new Error(`xvfb-run with WebKitWebDriver ended (${exitStatus}) before it answered`);
+    const ready = await call('GET', '/status').then((status) => status.ready, () => false);
+    if (ready) break;
+    if (Date.now() > end) {
+      process.kill(-driver.pid, 'SIGTERM');
+      throw new Error(`timed out after ${limits.start / 1000} s waiting for Xvfb and WebKitWebDriver ` +
+                      `to answer on port ${port}`);
     }
     await sleep(50);
   }
@@ -177,7 +219,9 @@ async function launchWebKit() {
         addScript: (source) => session('POST', '/execute/sync', {script: source, args: []}),
         async waitFor(fn, ...args) {
           for (let start = Date.now(); !(await evaluate(fn, ...args)); await sleep(10)) {
-            if (Date.now() - start > 30000) throw new Error(`timed out waiting for ${fn}`);
+            if (Date.now() - start > limits.waitFor) {
+              throw new Error(`in WebKit, timed out after ${limits.waitFor / 1000} s waiting for ${named(fn)}`);
+            }
           }
         },
         hasAccessibleName: async (selector, name) =>
@@ -193,7 +237,10 @@ async function launchWebKit() {
     },
     async close() {
       process.kill(-driver.pid, 'SIGTERM');
-      await exited;
+      await within(limits.close, 'xvfb-run, WebKitWebDriver and the browser to end', exited).catch((error) => {
+        process.kill(-driver.pid, 'SIGKILL');
+        throw error;
+      });
     },
   };
 }
