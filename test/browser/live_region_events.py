@@ -7,7 +7,8 @@ What a screen reader with live regions would say, where Orca cannot say it:
 Orca 43 reads WebKitGTK's pages with a script that has no live regions.
 WebKitGTK tells of changes only in the objects that an assistive technology
 has asked for, so whenever a field takes the focus this walks the whole
-page, as such a screen reader does when a page loads.
+page, as such a screen reader does when a page loads. Writes "listening"
+to standard output once the bus sends it the events.
 """
 import json
 import sys
@@ -43,4 +44,6 @@ def heard(event):
 
 pyatspi.Registry.registerEventListener(heard, 'object:children-changed:add',
                                        'object:state-changed:focused')
+# The bus now sends the events: the page may be loaded.
+print('listening', flush=True)
 pyatspi.Registry.start()

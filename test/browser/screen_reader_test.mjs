@@ -14,9 +14,15 @@
 // needs (a home, a runtime folder, speech-dispatcher's settings) in a
 // temporary folder, and reads no standard input; with KEEP_HOME=FOLDER it
 // uses that folder instead and leaves it, with Orca's log (orca.log).
+//
+// The test waits for what it expects to hear, never for a quiet spell: each
+// step ends once all it must make heard has been said, and what is said
+// after that counts in the next step; a trip ends with a key that Orca
+// echoes (Shift), so that all said before it counts. Every wait is bounded
+// and names what it waited for.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
 import {mkdir, readFile, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
@@ -25,7 +31,7 @@ import {after, before, test} from 'node:test';
 import {setTimeout as sleep} from 'node:timers/promises';
 import {fileURLToPath} from 'node:url';
 import * as texts from './program_texts.mjs';
-import {chromiumFlags, engines} from './browsers.mjs';
+import {chromiumFlags, engines, within as bounded} from './browsers.mjs';
 import {serveFolder} from './server.mjs';
 
 const [engine, folder] = process.argv.slice(2);
@@ -34,12 +40,29 @@ if (!engines.includes(engine) || !folder) {
   process.exit(2);
 }
 
+// How long each thing may take on a busy machine, in seconds: far more than
+// it does take, so that only a hang reaches them.
+const limits = {desktop: 60, whole: 480, orca: 90, window: 120, utterance: 30, key: 30};
+
+// Until check() gives a true value, which it returns; what, if it does not
+// within the limit. (A poll: Orca's log and the X server tell no one when
+// they change.)
+async function until(what, check, seconds) {
+  for (const end = Date.now() + seconds * 1000; ; await sleep(50)) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) {
+      throw new Error(`timed out after ${seconds} s waiting for ${typeof what === 'function' ? what() : what}`);
+    }
+  }
+}
+
 // First the desktop: this script again, inside a virtual X server and a D-Bus
 // session of its own, with a home of its own, so that nothing of the
 // machine's (or of another run's) settings, buses or screen reader counts.
 if (!process.env.FUEL_ECONOMY_DESKTOP) {
   const home = process.env.KEEP_HOME || mkdtempSync(join(tmpdir(), 'fuel-economy-orca-'));
-  const env = {...process.env, FUEL_ECONOMY_DESKTOP: '1', HOME: home,
+  const env = {...process.env, HOME: home,
                XDG_RUNTIME_DIR: join(home, 'run'), XDG_CONFIG_HOME: join(home, 'config'),
                XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
                // Firefox and GTK ask the bus whether to be accessible; this says so at once.
@@ -64,10 +87,28 @@ if (!process.env.FUEL_ECONOMY_DESKTOP) {
     desktop.unshift('unshare', '--pid', '--fork', '--mount-proc', '--kill-child',
                     'sh', '-c', '"$@"; exit $?', 'sh');
   }
-  const run = spawnSync(desktop[0], desktop.slice(1), {env, stdio: ['ignore', 'inherit', 'inherit']});
+  // The run inside tells that it has started (the X server and the bus are
+  // up) by making a file: xvfb-run waits for Xvfb, and dbus-run-session
+  // for its bus, with no limit of their own.
+  const started = join(home, 'desktop-started');
+  env.FUEL_ECONOMY_DESKTOP = started;
+  const run = spawn(desktop[0], desktop.slice(1), {env, stdio: ['ignore', 'inherit', 'inherit']});
+  const ended = new Promise((resolve) => run.on('exit', (code, signal) => resolve(signal ? 1 : code)));
+  let status;
+  try {
+    await bounded(limits.desktop * 1000, 'Xvfb (xvfb-run) and a D-Bus session (dbus-run-session) to start',
+                  Promise.race([ended, until('the desktop', () => existsSync(started), limits.desktop)]));
+    status = await bounded(limits.whole * 1000, `the screen reader's test in ${engine} to end`, ended);
+  } catch (error) {
+    console.error(`screen_reader_test.mjs ${engine}: ${error.message}`);
+    run.kill('SIGTERM');
+    await bounded(10000, 'the desktop to end', ended).catch(() => run.kill('SIGKILL'));
+    status = 1;
+  }
   if (!process.env.KEEP_HOME) rmSync(home, {recursive: true, force: true});
-  process.exit(run.status ?? 1);
+  process.exit(status ?? 1);
 }
+await writeFile(process.env.FUEL_ECONOMY_DESKTOP, '');
 
 const home = process.env.HOME;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -82,34 +123,30 @@ function run(command, args) {
 // text, quoted and followed by its voice (the next lines of a text with
 // line ends are indented).
 const orcaLog = join(home, 'orca.log');
+const readOrcaLog = async () => (await readFile(orcaLog, 'utf8').catch(() => '')).replace(/\r\n/g, '\n');
 async function utterances() {
-  let log;
-  try {
-    log = (await readFile(orcaLog, 'utf8')).replace(/\r\n/g, '\n');
-  } catch {
-    return [];
-  }
-  return [...log.matchAll(/^\S+ - SPEECH OUTPUT: '([\s\S]*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$/gm)]
+  return [...(await readOrcaLog()).matchAll(/^\S+ - SPEECH OUTPUT: '([\s\S]*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$/gm)]
     .map((match) => match[1].replace(/\n {18}/g, '\n'));
 }
-
-async function until(what, check, seconds = 20) {
-  for (const end = Date.now() + seconds * 1000; ; await sleep(50)) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-  }
+// How many insertions of text Orca has heard of from the browser and dealt
+// with: an insertion that Orca takes only after the next key is said again,
+// as text the page wrote (Orca's log: "Insertion is believed to be auto
+// text event").
+async function insertionsDealtWith() {
+  return [...(await readOrcaLog()).matchAll(/^\^+ PROCESS OBJECT EVENT object:text-changed:insert/gm)].length;
 }
 
 function xdotool(...args) {
-  const run = spawnSync('xdotool', args, {encoding: 'utf8'});
+  const run = spawnSync('xdotool', args, {encoding: 'utf8', timeout: limits.key * 1000});
+  if (run.error) throw new Error(`xdotool ${args.join(' ')}: ${run.error.message}`);
   if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
   return run.stdout.trim();
 }
 
 async function startOrca() {
   // Orca gives up at once where it finds no X server that answers.
-  await until('the X server', () => spawnSync('xdotool', ['getdisplaygeometry']).status === 0);
+  await until('the X server', () => spawnSync('xdotool', ['getdisplaygeometry'], {timeout: 10000}).status === 0,
+              limits.desktop);
   // speech-dispatcher's dummy module: Orca speaks to a real speech server,
   // which says nothing.
   const speechd = join(process.env.XDG_CONFIG_HOME, 'speech-dispatcher');
@@ -121,9 +158,9 @@ async function startOrca() {
   // might wait there: on a terminal (script's) it is written a line at a
   // time, and script writes each line on at once.
   run('script', ['--quiet', '--flush', '--command', 'orca --debug-file=/dev/tty', orcaLog]);
-  await until('Orca', async () => (await readFile(orcaLog, 'utf8').catch(() => ''))
-    .includes('ORCA: ATSPI registry initialized'));
-  await sleep(1000);
+  await until('Orca to start (its log\'s "ATSPI registry initialized")',
+              async () => (await readFile(orcaLog, 'utf8').catch(() => '')).includes('ORCA: ATSPI registry initialized'),
+              limits.orca);
 }
 
 async function startBrowser(url) {
@@ -152,7 +189,7 @@ async function startBrowser(url) {
     const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'fuel-economy'],
                             {encoding: 'utf8'});
     return found.status === 0 && found.stdout.trim().split('\n')[0];
-  }, 60);
+  }, limits.window);
   xdotool('windowfocus', '--sync', window);
 }
 
@@ -172,7 +209,10 @@ const trips = [
 const programLines = [gallons, start, end, again, ...trips.flatMap((trip) => trip.last)];
 
 // What Orca says of its own, not of the page: where it is and in which mode.
-const orcasOwn = /^(Focus mode|Browse mode|leaving form\.|form)$/;
+const orcasOwn = /^(Focus mode|Browse mode|leaving form\.|form|Loading\. +Please wait\.|Finished loading.*)$/;
+// Shift as Orca echoes it (once or twice: as it goes down, and up), a key
+// that changes nothing on the page.
+const shiftEcho = 'left shift ';
 // A key as Orca echoes it: its name and a blank.
 const keyNames = {'.': 'dot', '\n': 'return'};
 const echo = (keys) => [...keys].map((key) => keyNames[key] ?? key);
@@ -182,12 +222,16 @@ const echo = (keys) => [...keys].map((key) => keyNames[key] ?? key);
 // else, which Orca says of its own or which should not be there.
 function sorted(said) {
   const heard = {keys: [], lines: [], other: []};
+  // Not enumerable: counted apart, and left out of what is compared.
+  Object.defineProperty(heard, 'shift', {value: 0, writable: true});
   const known = new RegExp(programLines.map((line) => line.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
     .join('|'), 'g');
   for (const utterance of said) {
     const key = utterance.match(/^(\S+) $/);
     const lines = utterance.match(known) ?? [];
-    if (key) {
+    if (utterance === shiftEcho) {
+      heard.shift++;
+    } else if (key) {
       heard.keys.push(key[1]);
     } else if (lines.length > 0) {
       heard.lines.push(...lines);
@@ -209,41 +253,66 @@ async function liveLines() {
   return log.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
 }
 
-// What Orca says from now on, sorted; in WebKitGTK, with what the page's
-// log told the bus meanwhile. heard(wanted) waits until as much as wanted
-// has come, however late on a busy machine (or 20 seconds), and then until
-// Orca has been quiet for a while, so that what comes after counts too.
-async function listen() {
-  const from = (await utterances()).length;
-  const liveFrom = (await liveLines()).length;
-  const now = async () => {
-    const heard = sorted((await utterances()).slice(from));
-    if (engine === 'webkit') heard.live = (await liveLines()).slice(liveFrom);
-    return heard;
-  };
-  const size = (heard) => heard.keys.length + heard.lines.length + (heard.live?.length ?? 0);
-  return async (wanted, quiet = 1500) => {
-    for (const end = Date.now() + 20000; size(await now()) < size(wanted) && Date.now() < end;) {
-      await sleep(100);
-    }
-    let said = (await utterances()).length;
-    for (let last = Date.now(); Date.now() - last < quiet; await sleep(100)) {
-      const count = (await utterances()).length;
-      if (count !== said) {
-        said = count;
-        last = Date.now();
-      }
-    }
-    return now();
-  };
+// What Orca has said since the last step, sorted; in WebKitGTK, with what
+// the page's log told the bus meanwhile. Each step takes what was said from
+// where the last one stopped, so that nothing said goes uncompared.
+let saidBefore = 0;
+let liveBefore = 0;
+async function sinceLastStep() {
+  const said = await utterances();
+  const heard = sorted(said.slice(saidBefore));
+  const marks = {said: said.length};
+  if (engine === 'webkit') {
+    const live = await liveLines();
+    heard.live = live.slice(liveBefore);
+    marks.live = live.length;
+  }
+  return {heard, marks};
 }
 
-// A reading typed as a person types it, key by key, and Enter after a
-// pause; what it made heard.
+// Whether `part` is in `whole`, in order, with anything between.
+const inOrder = (part = [], whole = []) => {
+  let at = 0;
+  for (const item of whole) if (at < part.length && item === part[at]) at++;
+  return at === part.length;
+};
+const holds = (heard, wanted) => ['keys', 'lines', 'live'].every((name) => inOrder(wanted[name], heard[name])) &&
+  heard.shift >= (wanted.shift ?? 0);
+const told = (heard) => JSON.stringify(heard);
+
+// Waits until Orca has said at least what `wanted` holds, however late on
+// a busy machine, and returns all that it said: the step ends there.
+async function heard(wanted) {
+  let last;
+  const {heard, marks} = await until(() => `Orca to say ${told(wanted)}; it said ${told(last)}`, async () => {
+    const now = await sinceLastStep();
+    last = now.heard;
+    return holds(now.heard, wanted) && now;
+  }, limits.utterance);
+  saidBefore = marks.said;
+  liveBefore = marks.live ?? 0;
+  return heard;
+}
+
+// A key, once Orca has echoed it and has taken the text it put in the
+// field, as a person hears each key before the next. Says nothing of the
+// step, which goes on.
+async function press(keySym, echoed) {
+  const {heard} = await sinceLastStep();
+  const keys = [...heard.keys, echoed];
+  const inserted = await insertionsDealtWith();
+  xdotool('key', keySym);
+  await until(`Orca to echo ${echoed} after ${told(heard.keys)}`,
+              async () => inOrder(keys, (await sinceLastStep()).heard.keys), limits.key);
+  await until(`Orca to take the insertion of ${echoed} in the field`,
+              async () => await insertionsDealtWith() > inserted, limits.key);
+}
+
+// A reading typed as a person types it, key by key, then Enter; what it
+// made heard.
+const keySyms = {'.': 'period'};
 async function typeLine(reading, wanted) {
-  const heard = await listen();
-  xdotool('type', '--delay', '150', reading);
-  await sleep(400);
+  for (const key of reading) await press(keySyms[key] ?? key, echo(key)[0]);
   xdotool('key', 'Return');
   return heard(wanted);
 }
@@ -260,7 +329,18 @@ function expected(keys, {focus = [], log = []}) {
 let site;
 before(async () => {
   site = await serveFolder(folder);
-  if (engine === 'webkit') run(process.env.PYTHON3 || 'python3', [join(here, 'live_region_events.py'), liveLog]);
+  if (engine === 'webkit') {
+    const listener = spawn(process.env.PYTHON3 || 'python3', [join(here, 'live_region_events.py'), liveLog],
+                           {stdio: ['ignore', 'pipe', 'inherit']});
+    children.push(listener);
+    let said = '';
+    listener.stdout.on('data', (data) => {
+      said += data;
+    });
+    await until('live_region_events.py to listen on the accessibility bus',
+                () => said.includes('listening') || listener.exitCode !== null, limits.orca);
+    assert.equal(listener.exitCode, null, 'live_region_events.py ended');
+  }
   await startOrca();
 });
 after(async () => {
@@ -269,11 +349,12 @@ after(async () => {
 });
 
 test('the page, as it loads: the first prompt, once, as the field takes the focus', async () => {
-  const heard = await listen();
   await startBrowser(site.address);
   // Orca says the window's and the page's names and its own notices as a
   // page loads: only the program's lines count here.
-  assert.deepEqual((await heard({keys: [], lines: [gallons]}, 3000)).lines, [gallons]);
+  assert.deepEqual((await heard({keys: [], lines: [gallons]})).lines, [gallons]);
+  xdotool('key', 'shift');
+  assert.deepEqual((await heard(Object.defineProperty({keys: [], lines: []}, 'shift', {value: 1}))).lines, []);
 });
 
 for (const [index, trip] of trips.entries()) {
@@ -281,7 +362,6 @@ for (const [index, trip] of trips.entries()) {
     if (index > 0) {
       // "Start again", with Enter on it, puts Orca back in the field, in
       // focus mode: the next keys are the field's, and echoed as typed.
-      const heard = await listen();
       xdotool('key', 'Return');
       const wanted = expected('\n', {focus: [gallons]});
       assert.deepEqual(await heard(wanted), wanted);
@@ -294,5 +374,10 @@ for (const [index, trip] of trips.entries()) {
       const wanted = expected(`${reading}\n`, heard);
       assert.deepEqual(await typeLine(reading, wanted), wanted);
     }
+    // Nothing more of the trip: Shift, which changes nothing on the page,
+    // is echoed after all that the trip made Orca say.
+    xdotool('key', 'shift');
+    const wanted = expected('', {});
+    assert.deepEqual(await heard(Object.defineProperty({...wanted}, 'shift', {value: 1})), wanted);
   });
 }
