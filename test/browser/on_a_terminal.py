@@ -67,6 +67,8 @@ def render(output):
 
 def main():
     steps = json.load(sys.stdin)
+    if any(MARKER.decode() in step for step in steps):
+        raise SystemExit('on_a_terminal.py: %r is its own key, not to be typed' % MARKER.decode())
     master, slave = os.openpty()
     told, telling = os.pipe()
     program = subprocess.Popen(sys.argv[1:], stdin=slave, stdout=slave, stderr=slave,
