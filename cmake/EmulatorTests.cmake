@@ -20,6 +20,30 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "No emulator here runs this build's programs, so its tests "
                         "cannot run: install ${FUEL_ECONOMY_EMULATOR_NEEDS}, ${untested}")
   endif()
+  # Wine makes its prefix on its first run, a minute or more on a busy
+  # machine: a new one is made here, bounded, so that a Wine that hangs there
+  # says so rather than holding configure; then its server is let end, so
+  # that the probe does not meet it ending. Any other failure is the probe's
+  # to name.
+  if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+    set(winePrefix "$ENV{WINEPREFIX}")
+    if(NOT winePrefix)
+      set(winePrefix "$ENV{HOME}/.wine")
+    endif()
+  endif()
+  if(winePrefix AND NOT EXISTS ${winePrefix}/system.reg)
+    find_program(FUEL_ECONOMY_WINESERVER wineserver REQUIRED)
+    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot TIMEOUT 300
+                    RESULT_VARIABLE made OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+    if(made MATCHES "timeout")
+      message(FATAL_ERROR "Wine did not initialise its prefix ${winePrefix} within 300 s")
+    endif()
+    execute_process(COMMAND ${FUEL_ECONOMY_WINESERVER} -w TIMEOUT 60
+                    RESULT_VARIABLE ended OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+    if(ended MATCHES "timeout")
+      message(FATAL_ERROR "Wine's server for ${winePrefix} did not end within 60 s of making it")
+    endif()
+  endif()
   set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/emulator_probe.cc)
   file(WRITE ${probe} "#include <cstdio>\nint main() { std::puts(\"runs\"); }\n")
   unset(FUEL_ECONOMY_EMULATOR_RUN CACHE)
@@ -59,17 +83,55 @@ set(fuelEconomyDiscoveryTimeout 5)
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(fuelEconomyDiscoveryTimeout 120)
   find_program(FUEL_ECONOMY_WINESERVER wineserver REQUIRED)
-  # The server and the services that wineboot starts stay in the
-  # background; with their output on a test's pipe, CTest would wait for
-  # them to end. The server needs its prefix folder, which wineboot then
-  # fills, also when no earlier run of Wine made it.
-  add_test(NAME Wine.start
-           COMMAND sh -c "mkdir -p \"\${WINEPREFIX:-$HOME/.wine}\" &&
-                          { \"$0\" -p && \"$@\" wineboot; } >/dev/null 2>&1"
-                   ${FUEL_ECONOMY_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_test(NAME Wine.stop COMMAND ${FUEL_ECONOMY_WINESERVER} -k)
-  set_tests_properties(Wine.start PROPERTIES FIXTURES_SETUP wine)
-  set_tests_properties(Wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+  # Each step is bounded and names what it waited for. A server still
+  # running for the prefix (the one that listed the tests, which ends by
+  # itself moments later, or one left by a run that was stopped) would make
+  # `wineserver -p` give up with status 2, so it is ended first. The server
+  # and the services that wineboot starts stay in the background; with
+  # their output on a test's pipe, CTest would wait for them to end, so it
+  # goes to wine.log in the prefix, where the server also says why it ended
+  # a program (a test that saw only status 1). The server needs its prefix
+  # folder, which wineboot then fills, also when no earlier run of Wine made
+  # it.
+  set(wineStart [=[
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    log=$prefix/wine.log
+    step() {
+      what=$1 seconds=$2
+      shift 2
+      timeout "$seconds" "$@" >>"$log" 2>&1
+      status=$?
+      if [ "$status" -eq 124 ]; then
+        echo "Wine.start: $what did not end within $seconds s; $log:" >&2
+      elif [ "$status" -ne 0 ]; then
+        echo "Wine.start: $what failed with status $status; $log:" >&2
+      else
+        return 0
+      fi
+      cat "$log" >&2
+      exit 1
+    }
+    mkdir -p "$prefix" && : >"$log" || exit 1
+    "$0" -k >/dev/null 2>&1 # status 1: no server was running
+    step "waiting for the Wine server of $prefix to end" 60 "$0" -w
+    step "starting a persistent Wine server for $prefix" 60 "$0" -p
+    step "initialising the Wine prefix $prefix (wineboot)" 300 "$@" wineboot]=])
+  # The server should have lasted the whole run: one that ended early shows.
+  set(wineStop [=[
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    if ! "$0" -k; then
+      echo "Wine.stop: no Wine server of $prefix was left running to stop; $prefix/wine.log:" >&2
+      cat "$prefix/wine.log" >&2
+      exit 1
+    fi
+    timeout 60 "$0" -w ||
+      { echo "Wine.stop: the Wine server of $prefix did not end within 60 s" >&2; exit 1; }]=])
+  add_test(NAME Wine.start COMMAND sh -c "${wineStart}"
+                                   ${FUEL_ECONOMY_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_test(NAME Wine.stop COMMAND sh -c "${wineStop}" ${FUEL_ECONOMY_WINESERVER})
+  # Longer than their own bounds, which say what they waited for.
+  set_tests_properties(Wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 480)
+  set_tests_properties(Wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
   set(fuelEconomyTestProperties FIXTURES_REQUIRED wine)
 endif()
 
