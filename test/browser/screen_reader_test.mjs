@@ -128,12 +128,13 @@ async function utterances() {
   return [...(await readOrcaLog()).matchAll(/^\S+ - SPEECH OUTPUT: '([\s\S]*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$/gm)]
     .map((match) => match[1].replace(/\n {18}/g, '\n'));
 }
-// How many insertions of text Orca has heard of from the browser and dealt
-// with: an insertion that Orca takes only after the next key is said again,
-// as text the page wrote (Orca's log: "Insertion is believed to be auto
-// text event").
-async function insertionsDealtWith() {
-  return [...(await readOrcaLog()).matchAll(/^\^+ PROCESS OBJECT EVENT object:text-changed:insert/gm)].length;
+// How many insertions of text in a field Orca has taken from the browser:
+// an insertion that Orca takes only after the next key is said again, as
+// text the page wrote (Orca's log: "Insertion is believed to be auto text
+// event"). Orca takes one event at a time, keys too.
+async function insertionsTaken() {
+  return [...(await readOrcaLog()).matchAll(/^\S+ - EVENT MANAGER: Dequeued object:text-changed:insert \[entry /gm)]
+    .length;
 }
 
 function xdotool(...args) {
@@ -300,12 +301,12 @@ async function heard(wanted) {
 async function press(keySym, echoed) {
   const {heard} = await sinceLastStep();
   const keys = [...heard.keys, echoed];
-  const inserted = await insertionsDealtWith();
+  const inserted = await insertionsTaken();
   xdotool('key', keySym);
   await until(`Orca to echo ${echoed} after ${told(heard.keys)}`,
               async () => inOrder(keys, (await sinceLastStep()).heard.keys), limits.key);
   await until(`Orca to take the insertion of ${echoed} in the field`,
-              async () => await insertionsDealtWith() > inserted, limits.key);
+              async () => await insertionsTaken() > inserted, limits.key);
 }
 
 // A reading typed as a person types it, key by key, then Enter; what it
