@@ -94,11 +94,21 @@ class PseudoTerminal {
   PseudoTerminal() {
     std::vector<std::string> command = programCommand();
     const std::vector<char*> argv = execArguments(command);
+    // Behind Node the program never blocks in a read: Node makes the
+    // terminal non-blocking and test/support/run_wasi.mjs polls it, writing
+    // a byte to FUEL_ECONOMY_WAITING_FD each time the program starts to wait.
+    int told[2] = {-1, -1};
+    if (programRunsUnderNode() && pipe(told) == 0) waiting_ = told[0];
     child_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
+      if (waiting_ >= 0) {
+        close(waiting_);
+        setenv("FUEL_ECONOMY_WAITING_FD", std::to_string(told[1]).c_str(), 1);
+      }
       execvp(argv[0], argv.data());
       _exit(127);
     }
+    if (told[1] >= 0) close(told[1]);
   }
   ~PseudoTerminal() {
     if (child_ > 0 && !ended_) {
@@ -108,6 +118,7 @@ class PseudoTerminal {
       waitpid(child_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    if (waiting_ >= 0) close(waiting_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -128,8 +139,8 @@ class PseudoTerminal {
 
   // Waits until the program is blocked reading its terminal; false, with
   // why() saying what happened, if it ends first or is not reading in time.
-  // Where the system cannot tell whether it reads, that it has not ended is
-  // all there is to check.
+  // Where neither the system nor Node's runner tells whether it reads (a
+  // system other than Linux), that it has not ended is all there is to check.
   bool waitsForInput() {
     const auto deadline = Clock::now() + patience;
     Backoff backoff;
@@ -138,10 +149,8 @@ class PseudoTerminal {
         why_ = "the program ended instead of waiting for input";
         return false;
       }
-      // Behind Node the program never blocks in a read: Node makes the
-      // terminal non-blocking and test/support/run_wasi.mjs polls it.
       const Reading reading =
-          programRunsUnderNode() ? Reading::unknown : readingInput(child_);
+          programRunsUnderNode() ? toldWaiting() : readingInput(child_);
       if (reading != Reading::no) return true;
       if (Clock::now() >= deadline) {
         why_ = "the program did not wait for input within " + patienceInWords;
@@ -196,6 +205,16 @@ class PseudoTerminal {
     return true;
   }
 
+  // Whether Node's runner has said, since the last call, that the program
+  // started to wait for input.
+  Reading toldWaiting() {
+    if (waiting_ < 0) return Reading::unknown;
+    pollfd told{waiting_, POLLIN, 0};
+    if (poll(&told, 1, 0) != 1) return Reading::no;
+    char bytes[64];
+    return read(waiting_, bytes, sizeof bytes) > 0 ? Reading::yes : Reading::no;
+  }
+
   // True once the program has ended, its status then kept in status_.
   bool reaped() {
     if (!ended_ && waitpid(child_, &status_, WNOHANG) == child_) ended_ = true;
@@ -203,6 +222,7 @@ class PseudoTerminal {
   }
 
   int master_ = -1;
+  int waiting_ = -1;  // where Node's runner says the program waits
   pid_t child_ = -1;
   bool ended_ = false;
   int status_ = 0;
