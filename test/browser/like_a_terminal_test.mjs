@@ -40,7 +40,8 @@ if (!engines.includes(engine) || !folder || seeds.some((seed) => !Number.isInteg
   process.exit(2);
 }
 for (const seed of seeds) {
-  console.log(`# seed ${seed}: node test/browser/like_a_terminal_test.mjs ${engine} WEB_FOLDER --seed ${seed}`);
+  console.log(`# seed ${seed}: node test/browser/like_a_terminal_test.mjs ${engine} WEB_FOLDER --seed ${seed} ` +
+              `--sequences ${options.sequences}`);
 }
 
 const here = fileURLToPath(new URL('.', import.meta.url));
