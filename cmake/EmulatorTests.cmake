@@ -75,7 +75,12 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 set(fuelEconomyTestProperties)
+# Listing the tests is one run of the test program: natively a moment, but
+# qemu on a busy machine can take longer than GoogleTest's 5 s default.
 set(fuelEconomyDiscoveryTimeout 5)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(fuelEconomyDiscoveryTimeout 60)
+endif()
 
 # Under Wine, one server kept alive for the whole run saves each test the
 # seconds of starting one. The first run of Wine, which lists the tests,
