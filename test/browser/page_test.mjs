@@ -322,9 +322,42 @@ async function expectFieldAtCursor() {
   assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
 }
 
-// On a phone the field stays at the cursor as the screen grows.
+// The screen wraps at blanks: a word on the screen that fits on a line is
+// on one line. Each word's characters are measured, not the text's lines,
+// so a word broken in its middle shows however the engine wraps. A word
+// wider than the screen may break, but every piece stays on the screen.
+async function expectWordsWhole() {
+  const {split, outside, scrolled} = await page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const split = [];
+    const outside = [];
+    const walker = document.createTreeWalker(document.getElementById('screen'), NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text !== null; text = walker.nextNode()) {
+      for (const word of text.data.matchAll(/\S+/g)) {
+        const range = document.createRange();
+        range.setStart(text, word.index);
+        range.setEnd(text, word.index + word[0].length);
+        const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+        const lines = new Set(boxes.map((box) => Math.round(box.top)));
+        const width = boxes.reduce((sum, box) => sum + box.width, 0);
+        if (lines.size > 1 && width <= screen.width) split.push(word[0]);
+        if (boxes.some((box) => box.left < screen.left - 1 || box.right > screen.right + 1)) {
+          outside.push(word[0]);
+        }
+      }
+    }
+    return {split, outside, scrolled: document.documentElement.scrollWidth > document.documentElement.clientWidth};
+  });
+  assert.deepEqual(split, [], `words broken in the middle: ${split.join(' ')}`);
+  assert.deepEqual(outside, [], `words off the screen: ${outside.join(' ')}`);
+  assert.equal(scrolled, false, 'the page scrolls sideways');
+}
+
+// On a phone the field stays at the cursor as the screen grows, and the
+// screen wraps at blanks, not in the middle of the program's words.
+const longReading = '9'.repeat(200);
 test('at a phone\'s width, the field is where a terminal\'s cursor would be', async (t) => {
-  for (const width of [320, 390, 430]) {
+  for (const width of [320, 360, 390, 430]) {
     await t.test(`${width} px wide`, async () => {
       await page.setSize(width, 700);
       await load();
@@ -334,9 +367,21 @@ test('at a phone\'s width, the field is where a terminal\'s cursor would be', as
         // painted.
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
         await expectFieldAtCursor();
+        await expectWordsWhole();
         await typeLine(typed);
       }
       await expectEndedWith(workedTrip);
+      await expectWordsWhole();
+    });
+    await t.test(`${width} px wide, a reading longer than the line`, async () => {
+      await load();
+      await typeLine(longReading);
+      assert.equal(await settled(), 'waiting');
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+      assert.ok((await page.evaluate(() => document.getElementById('screen').innerText.replace(/\s/g, '')))
+        .includes(longReading), 'the long reading is not on the screen whole');
+      await expectFieldAtCursor();
+      await expectWordsWhole();
     });
   }
   await page.setSize(720, 480);
