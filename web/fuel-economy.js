@@ -24,8 +24,11 @@ const ahead = document.getElementById('ahead');
 const line = document.getElementById('line');
 const again = document.getElementById('again');
 const heard = document.getElementById('heard');
-// The field's name as the page arrives: the program's first prompt.
+// The field's name as the page arrives: the program's first prompt; and
+// what the program writes before its first read, on the screen as the page
+// arrives, and written again at once when it is started again.
 const firstPrompt = line.getAttribute('aria-label');
+const firstWrite = transcript.textContent;
 const encoder = new TextEncoder();
 
 // A phone's decimal keypad has the separator of the phone's region, and the
@@ -222,8 +225,11 @@ function type(echo, chunk) {
 }
 
 // The page arrives with the program's first prompt on the screen, as the
-// build ran it; the program, run now, must write the same.
-function start() {
+// build ran it; the program, run now, must write the same. Run again, it
+// writes below the last run, as a terminal runs a command again below the
+// last one's output, so a stray Enter on "Start again" loses nothing.
+function start(rerun) {
+  if (rerun) show(firstWrite);
   line.hidden = false;
   line.setAttribute('aria-label', firstPrompt);
   // Within the tap on "Start again", so that a phone opens its keyboard.
@@ -237,7 +243,7 @@ function start() {
     if (state !== 'ended') again.hidden = true;
   }, 300);
   chunks = [];
-  shown = transcript.textContent;
+  shown = firstWrite;
   replay().catch(fail);
 }
 
@@ -388,16 +394,15 @@ consoleScreen.addEventListener('click', () => {
   if (!line.hidden && window.getSelection().isCollapsed) line.focus();
 });
 again.addEventListener('click', () => {
-  transcript.textContent = '';
   heard.textContent = '';
-  start();
+  start(true);
 });
 window.addEventListener('resize', fitLine);
 
 // Keys typed while the program loads are kept too.
 line.focus();
 fitLine();
-start();
+start(false);
 
 // Kept for use with no network (service-worker.js), where the page is
 // served; once the first prompt is up, so that keeping a copy of the site

@@ -93,6 +93,7 @@ async function load(how = 'navigate', at = site) {
     window.leaving = true;
   });
   await (how === 'reload' ? page.reload() : page.goto(at.address));
+  kept = [];
   await page.waitFor(() => !window.leaving && document.readyState === 'complete');
   await page.evaluate(() => {
     window.focusLost = [];
@@ -114,8 +115,13 @@ async function settled() {
   return page.evaluate(() => document.body.dataset.state);
 }
 
+// The screen's lines since the program was last started: the runs before
+// stay above, as on a terminal, and must stay as they were.
+let kept = [];
 async function screenLines() {
-  return page.evaluate(() => document.getElementById('screen').innerText.split('\n'));
+  const lines = await page.evaluate(() => document.getElementById('screen').innerText.split('\n'));
+  assert.deepEqual(lines.slice(0, kept.length), kept, 'the earlier runs on the screen changed');
+  return lines.slice(kept.length);
 }
 
 // What the page's own watchers saw, the driver's and the servers': nothing
@@ -161,10 +167,15 @@ async function typeLine(typed) {
 }
 
 // "Start again", as a person does it with the keyboard: the button has the
-// focus, and Enter presses it.
+// focus, and Enter presses it. The run that ended stays on the screen, and
+// the next begins on its last line, which is empty, as a terminal's cursor
+// is after a program's last line.
 async function startAgain() {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+  const ended = await screenLines();
+  assert.equal(ended.at(-1), '', 'the run did not end on an empty line');
   await page.press('Enter');
+  kept = kept.concat(ended.slice(0, -1));
 }
 
 // Lines typed while the program is busy wait their turn, shown where they
@@ -234,6 +245,39 @@ test('trips typed a line at a time, on one load of the page', async (t) => {
     });
   }
   assert.equal(await page.evaluate(() => window.sameLoad), true);
+});
+
+// One Enter too many at the end, a double tap or a habit, starts the
+// program again, which costs nothing: the results stay above, and the new
+// prompt is in view with the field named by it, on a phone's short screen
+// too, however long the history has grown.
+test('an Enter after the results keeps them, and shows the new prompt', async (t) => {
+  for (const [width, height] of [[390, 400], [720, 480]]) {
+    await t.test(`${width} x ${height} px`, async () => {
+      await page.setSize(width, height);
+      await load();
+      for (let run = 0; run < 4; run++) {
+        await page.type('10\n1000\n1300\n');
+        await expectEndedWith(workedTrip);
+        // Scrolled back to the first trip, as a person reading the history
+        // may be, with the focus still on the button.
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await startAgain();
+        assert.equal(await settled(), 'waiting');
+        assert.deepEqual(await screenLines(), [gallons]);
+        assert.deepEqual(kept.slice(-workedTrip.length + 1), workedTrip.slice(0, -1));
+        await expectWaitingAt(workedTrip);
+        const {top, bottom, seen} = await page.evaluate(() => ({
+          ...document.getElementById('line').getBoundingClientRect().toJSON(), seen: window.innerHeight,
+        }));
+        // Within a pixel or two: WebKit scrolls to whole pixels, and the
+        // lines are not.
+        assert.ok(top >= -2 && bottom <= seen + 2, `the field is at ${top} to ${bottom}, out of a view ${seen} high`);
+      }
+      assert.equal(kept.length, 4 * (workedTrip.length - 1));
+    });
+  }
+  await page.setSize(720, 480);
 });
 
 // A person who knows the dialogue types ahead: three readings as fast as the
