@@ -1,8 +1,11 @@
-// Measures how long a person waits for the page, each time against a static
-// control page served by the same server in the same run: a copy of the
-// page with the first prompt written in and no script, whose first paint
-// is as soon as that page can show anything. Run it by hand on a quiet
-// machine, after the wasi workflow and `npm ci` in test/browser:
+// Measures how long a person waits for the page, each time against a
+// control page served by the same server in the same run: for the first
+// paint, a copy of the page with the first prompt written in and no script,
+// whose first paint is as soon as that page can show anything; for Enter, a
+// copy whose script writes the next prompt in the key's own handler, with
+// no worker and no program, as soon as a page can answer a key. Run it by
+// hand on a quiet machine, after the wasi workflow and `npm ci` in
+// test/browser:
 //
 //   node bench/page.mjs [WEB_FOLDER] [--runs N]    # build/wasi/web, 7 runs
 //
@@ -13,7 +16,8 @@
 // worker) and warm (the service worker in charge). For each it takes:
 //   - the first prompt painted: the first paint with the prompt on it;
 //   - the program ready: waiting for its first reading;
-//   - Enter to the next prompt painted, for the first two readings;
+//   - Enter to the next prompt painted, for the first two readings, and
+//     its ratio to the control's Enter in the same run;
 //   - in Chromium, the main thread's blocking time until the program is
 //     ready (the part of each task over 50 ms);
 // and the bytes of every request until the program is ready.
@@ -26,6 +30,7 @@ import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 import {launch} from '../test/browser/browsers.mjs';
+import {end as endPrompt, start as startPrompt} from '../test/browser/program_texts.mjs';
 import {serveFolder} from '../test/browser/server.mjs';
 
 const {positionals: [source = 'build/wasi/web'], values: {runs: runsOption}} = parseArgs({
@@ -56,8 +61,22 @@ await cp(source, folder, {recursive: true});
 const page = await readFile(join(folder, 'index.html'), 'utf8');
 const prompt = page.match(/<span id="transcript"[^>]*>([^<]*)</)[1];
 if (!prompt) throw new Error(`${source}/index.html has no first prompt written in`);
-await writeFile(join(folder, 'control.html'),
-                page.replace(/<script[^>]*><\/script>\n?/g, '').replace(/<link rel="preload"[^>]*>\n?/g, ''));
+const staticPage = page.replace(/<script[^>]*><\/script>\n?/g, '').replace(/<link rel="preload"[^>]*>\n?/g, '');
+await writeFile(join(folder, 'control.html'), staticPage);
+// The control for Enter: the line and the next prompt go on the screen in
+// the keydown's own handler, which is as soon as any page could show them.
+await writeFile(join(folder, 'control-enter.html'),
+                staticPage.replace('</head>', '<script src="control-enter.js" defer></script>\n</head>'));
+await writeFile(join(folder, 'control-enter.js'), `'use strict';
+const prompts = ${JSON.stringify([startPrompt, endPrompt])};
+const line = document.getElementById('line');
+line.addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter') return;
+  event.preventDefault();
+  document.getElementById('transcript').append(document.createTextNode(line.value + '\\n' + prompts.shift()));
+  line.value = '';
+});
+`);
 
 // Every file asked for once, as a browser asks, so that the servers have
 // compressed them all before anything is measured.
@@ -106,16 +125,9 @@ async function visitControl(tab, site) {
   return firstPaint(tab);
 }
 
-// A visit to the page: the first prompt painted, the program ready, the
-// blocking time until then, and Enter to the next prompt, twice.
-async function visitPage(tab, site) {
-  await tab.goto(site.address);
-  await tab.waitFor(() => performance.getEntriesByName('program ready').length > 0);
-  const painted = await firstPaint(tab);
-  const ready = await tab.evaluate(() => performance.getEntriesByName('program ready')[0].startTime);
-  const blocking = await tab.evaluate((until) => (window.longTasks === undefined ? null :
-    window.longTasks.filter(([start]) => start < until)
-      .reduce((sum, [, duration]) => sum + Math.max(duration - 50, 0), 0)), ready);
+// Enter to the next prompt painted, for the first two readings, on a page
+// that waits for them.
+async function enterTimes(tab) {
   const enters = [];
   for (const reading of ['10', '1000']) {
     await tab.type(reading);
@@ -139,7 +151,26 @@ async function visitPage(tab, site) {
     await tab.press('Enter');
     enters.push(await tab.evaluate(() => window.answered));
   }
-  return {painted, ready, blocking, enters};
+  return enters;
+}
+
+async function visitControlEnter(tab, site) {
+  await tab.goto(`${site.address}control-enter.html`);
+  await tab.waitFor(() => document.readyState === 'complete');
+  return enterTimes(tab);
+}
+
+// A visit to the page: the first prompt painted, the program ready, the
+// blocking time until then, and Enter to the next prompt, twice.
+async function visitPage(tab, site) {
+  await tab.goto(site.address);
+  await tab.waitFor(() => performance.getEntriesByName('program ready').length > 0);
+  const painted = await firstPaint(tab);
+  const ready = await tab.evaluate(() => performance.getEntriesByName('program ready')[0].startTime);
+  const blocking = await tab.evaluate((until) => (window.longTasks === undefined ? null :
+    window.longTasks.filter(([start]) => start < until)
+      .reduce((sum, [, duration]) => sum + Math.max(duration - 50, 0), 0)), ready);
+  return {painted, ready, blocking, enters: await enterTimes(tab)};
 }
 
 // What each request to a cold page until the program is ready weighs.
@@ -168,10 +199,12 @@ async function measure(setting) {
   try {
     const tab = await browser.newPage();
     await emulate(tab, setting);
-    const cold = {control: [], page: []};
+    const cold = {control: [], controlEnters: [], page: []};
     let requests;
     for (let run = 0; run < runs; run++) {
-      cold.control.push(await visitControl(tab, await newSite()));
+      const controlSite = await newSite();
+      cold.control.push(await visitControl(tab, controlSite));
+      cold.controlEnters.push(await visitControlEnter(tab, controlSite));
       const site = await newSite();
       cold.page.push(await visitPage(tab, site));
       requests ??= await weigh(site.sent);
@@ -179,9 +212,10 @@ async function measure(setting) {
     const warmSite = await newSite();
     await tab.goto(warmSite.address);
     await tab.waitFor(() => navigator.serviceWorker.controller !== null);
-    const warm = {control: [], page: []};
+    const warm = {control: [], controlEnters: [], page: []};
     for (let run = 0; run < runs; run++) {
       warm.control.push(await visitControl(tab, warmSite));
+      warm.controlEnters.push(await visitControlEnter(tab, warmSite));
       warm.page.push(await visitPage(tab, warmSite));
     }
     return {setting, cold, warm, requests};
@@ -191,14 +225,17 @@ async function measure(setting) {
   }
 }
 
-// Medians, and the ratios to the control's first paint: of paired runs.
-function summary({control, page: visits}) {
+// Medians, and the ratios to the control's first paint and the control's
+// Enter: of paired runs, each Enter to the same reading's on the control.
+function summary({control, controlEnters, page: visits}) {
   const ratios = (key) => median(visits.map((visit, run) => visit[key] / control[run]));
   return {
     control: median(control), painted: median(visits.map((visit) => visit.painted)),
     paintedRatio: ratios('painted'), ready: median(visits.map((visit) => visit.ready)),
     readyRatio: ratios('ready'), blocking: median(visits.map((visit) => visit.blocking)),
-    enter: median(visits.flatMap((visit) => visit.enters)),
+    controlEnter: median(controlEnters.flat()), enter: median(visits.flatMap((visit) => visit.enters)),
+    enterRatio: median(visits.flatMap((visit, run) =>
+      visit.enters.map((enter, reading) => enter / controlEnters[run][reading]))),
   };
 }
 
@@ -215,7 +252,8 @@ const kilobytes = (bytes) => (bytes / 1000).toFixed(1);
 const rows = results.flatMap(({setting, cold, warm}) => [['cold', cold], ['warm', warm]].map(([visit, data]) => {
   const s = summary(data);
   return `| ${setting.name} | ${visit} | ${ms(s.control)} | ${ms(s.painted)} | ${ratio(s.paintedRatio)} | ` +
-    `${ms(s.ready)} | ${ratio(s.readyRatio)} | ${ms(s.blocking)} | ${ms(s.enter)} |`;
+    `${ms(s.ready)} | ${ratio(s.readyRatio)} | ${ms(s.blocking)} | ${ms(s.controlEnter)} | ${ms(s.enter)} | ` +
+    `${ratio(s.enterRatio)} |`;
 }));
 const {requests} = results[0];
 const total = (key) => requests.reduce((sum, request) => sum + request[key], 0);
@@ -237,10 +275,15 @@ const table = [
   'ratios); Chromium\'s main-thread blocking time until the program is',
   'ready (each task\'s time over 50 ms); and Enter to the next prompt',
   'painted (from the key\'s event to a task run after the frame that shows',
-  'the prompt), for the first two readings of each run.',
+  'the prompt), for the first two readings of each run, on a control page',
+  'that writes the next prompt in the key\'s own handler (no worker, no',
+  'program) and on the page, and the ratio of the page\'s to the control\'s',
+  '(the median of each Enter\'s ratio to the same reading\'s Enter on the',
+  'control in the same run).',
   '',
-  '| setting | visit | control painted | first prompt painted | ratio | program ready | ratio | blocking | Enter to next prompt |',
-  '|---|---|---:|---:|---:|---:|---:|---:|---:|',
+  '| setting | visit | control painted | first prompt painted | ratio | program ready | ratio | blocking | ' +
+    'control Enter | Enter to next prompt | ratio |',
+  '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
   ...rows,
   '',
   'What a cold visit asks for until the program is ready, in Chromium, in',
