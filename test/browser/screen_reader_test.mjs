@@ -354,6 +354,12 @@ test('the page, as it loads: the first prompt, once, as the field takes the focu
   // Orca says the window's and the page's names and its own notices as a
   // page loads: only the program's lines count here.
   assert.deepEqual((await heard({keys: [], lines: [gallons]})).lines, [gallons]);
+  // The page's load, which Orca may take only after it has said the first
+  // prompt (Firefox, on a busy machine): a key typed before then is Orca's
+  // own, in browse mode ("Wrapping to top", "heading level 1").
+  await until('Orca to take the page\'s load (its log\'s "Dequeued document:load-complete")',
+              async () => /^\S+ - EVENT MANAGER: Dequeued document:load-complete \[document web \| fuel-economy\]/m
+                .test(await readOrcaLog()), limits.utterance);
   xdotool('key', 'shift');
   assert.deepEqual((await heard(Object.defineProperty({keys: [], lines: []}, 'shift', {value: 1}))).lines, []);
 });
