@@ -20,6 +20,23 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "No emulator here runs this build's programs, so its tests "
                         "cannot run: install ${FUEL_ECONOMY_EMULATOR_NEEDS}, ${untested}")
   endif()
+  # Debian's wine64 runs without Wine's preloader, so nothing holds
+  # 0x7ffe0000, where Wine must map Windows' shared user data, before the
+  # loader's heap is placed. The loader sits at 0x7d000000 and Linux (6.9
+  # on) starts a 64-bit program's heap anywhere in the GiB above it: in about
+  # one start in 8000 the heap covers that page, and Wine exits with status 1
+  # before the program runs, its reason hidden by WINEDEBUG=-all. Without
+  # address randomisation the heap starts just after the loader, far below.
+  if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine64")
+    find_program(FUEL_ECONOMY_SETARCH setarch REQUIRED)
+    list(FIND CMAKE_CROSSCOMPILING_EMULATOR "${FUEL_ECONOMY_WINE}" loaderAt)
+    if(loaderAt LESS 0)
+      message(FATAL_ERROR "The emulator (${CMAKE_CROSSCOMPILING_EMULATOR}) does not name "
+                          "Wine's loader ${FUEL_ECONOMY_WINE} as one word, so it cannot be "
+                          "run without address randomisation")
+    endif()
+    list(INSERT CMAKE_CROSSCOMPILING_EMULATOR ${loaderAt} ${FUEL_ECONOMY_SETARCH} -R)
+  endif()
   # Wine makes its prefix on its first run, a minute or more on a busy
   # machine: a new one is made here, bounded, so that a Wine that hangs there
   # says so rather than holding configure; then its server is let end, so
