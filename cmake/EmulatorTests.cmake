@@ -155,6 +155,47 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set_tests_properties(Wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 480)
   set_tests_properties(Wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
   set(fuelEconomyTestProperties FIXTURES_REQUIRED wine)
+  # Under wine64 the heap must start where the loader ends, as it does
+  # without address randomisation (see the top of this file): a randomised
+  # one fails here at every run, not once in some 8000 starts. The maps are
+  # read once the program's image is in them, when the heap is long placed;
+  # closing its input then lets it end.
+  if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine64")
+    set(heapAfterLoader [=[
+      program=$0
+      dir=$(mktemp -d) || exit 1
+      trap 'rm -rf "$dir"' EXIT
+      mkfifo "$dir/in" || exit 1
+      "$@" "$program" <"$dir/in" >/dev/null 2>&1 &
+      pid=$!
+      exec 3>"$dir/in"
+      tries=0
+      until grep -q "${program##*/}" "/proc/$pid/maps" 2>/dev/null; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+          wait "$pid"
+          echo "Wine.heapAfterLoader: $program ended with status $? before it was mapped" >&2
+          exit 1
+        fi
+        tries=$((tries + 1))
+        if [ "$tries" -gt 600 ]; then
+          echo "Wine.heapAfterLoader: $program was not mapped into process $pid within 60 s" >&2
+          kill "$pid"
+          exit 1
+        fi
+        sleep 0.1
+      done
+      cp "/proc/$pid/maps" "$dir/maps" || exit 1
+      exec 3>&-
+      wait "$pid"
+      awk '/\/wine64$/ { split($1, range, "-"); loaderEnd = range[2] }
+           /\[heap\]/ && !heap { split($1, range, "-"); heap = range[1] }
+           END { if (heap == "" || heap != loaderEnd) {
+                   printf "Wine.heapAfterLoader: the heap starts at %s, not where the loader ends, %s:\n", heap, loaderEnd
+                   exit 1 } }' "$dir/maps" >&2 || { cat "$dir/maps" >&2; exit 1; }]=])
+    add_test(NAME Wine.heapAfterLoader COMMAND sh -c "${heapAfterLoader}"
+                                       $<TARGET_FILE:fuel-economy> ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_tests_properties(Wine.heapAfterLoader PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+  endif()
 endif()
 
 function(fuelEconomyDiscoverTests target)
