@@ -109,11 +109,12 @@ function(pageTest name script)
   endif()
 endfunction()
 
-# Every page test, with the longest each may take: about three times what
-# each took here with the machine's load average at 15 (other builds and
-# tests beside it): the page's own tests up to 82 s, in Firefox; against a
-# terminal 79 s; Lighthouse 19 s; through a screen reader 20 to 103 s,
-# Orca's start included.
+# Every page test, with the longest each may take: about twice the longest
+# each took here with the machine's load average between 7 and 15 (other
+# builds and tests beside it): the page's own tests up to 143 s, in
+# Firefox; against a terminal 176 s; Lighthouse 90 s; through a screen
+# reader up to 148 s, Orca's start included. A screen-reader test's own
+# limits (480 s in all) name what it waited for: ctest's comes after them.
 foreach(engine IN ITEMS Chromium Firefox WebKit)
   string(TOLOWER ${engine} browser)
   if(engine STREQUAL "WebKit")
@@ -121,9 +122,9 @@ foreach(engine IN ITEMS Chromium Firefox WebKit)
   else()
     set(driver ${browser})
   endif()
-  pageTest(Page.In${engine} page_test.mjs ${browser} NEEDS npm ${driver} TIMEOUT 240)
+  pageTest(Page.In${engine} page_test.mjs ${browser} NEEDS npm ${driver} TIMEOUT 300)
   pageTest(Page.LikeATerminal.In${engine} like_a_terminal_test.mjs ${browser}
-           NEEDS npm ${driver} python3 TIMEOUT 240)
+           NEEDS npm ${driver} python3 TIMEOUT 360)
 endforeach()
 pageTest(Page.Lighthouse lighthouse.mjs NEEDS npm chromium TIMEOUT 180)
 foreach(engine IN ITEMS Chromium Firefox WebKit)
@@ -136,7 +137,7 @@ foreach(engine IN ITEMS Chromium Firefox WebKit)
   # One at a time: each has a screen reader of its own, and is slowed by
   # the others.
   pageTest(Page.ScreenReader.In${engine} screen_reader_test.mjs ${browser}
-           NEEDS npm ${window} orca xdotool dbus xvfb TIMEOUT 300
+           NEEDS npm ${window} orca xdotool dbus xvfb TIMEOUT 540
            PROPERTIES RESOURCE_LOCK screenReader)
 endforeach()
 
