@@ -22,16 +22,19 @@
 //     ready (the part of each task over 50 ms);
 // and the bytes of every request until the program is ready.
 //
-// It prints a Markdown table and writes it into docs/performance.md, in
-// place of the section that it wrote there last.
+// It prints its tables, and where the page stands against its goals, and
+// writes them into docs/performance.md between its marks, with the commit
+// measured (bench/write_section), in place of what it wrote there last.
+import {execFileSync} from 'node:child_process';
 import {cp, mkdtemp, readdir, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {dirname, join} from 'node:path';
 import {parseArgs} from 'node:util';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 import {launch} from '../test/browser/browsers.mjs';
 import {end as endPrompt, start as startPrompt} from '../test/browser/program_texts.mjs';
 import {serveFolder} from '../test/browser/server.mjs';
+import {goalsTable, pageTables} from './page_figures.mjs';
 
 const {positionals: [source = 'build/wasi/web'], values: {runs: runsOption}} = parseArgs({
   allowPositionals: true, options: {runs: {type: 'string', default: '7'}},
@@ -42,10 +45,10 @@ const phone = {
   latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8,
 };
 const settings = [
-  {name: 'Chromium, phone, CPU 4x', engine: 'chromium', cpu: 4},
-  {name: 'Chromium, phone, CPU 6x', engine: 'chromium', cpu: 6},
-  {name: 'Firefox ESR', engine: 'firefox'},
-  {name: 'WebKitGTK', engine: 'webkit'},
+  {name: 'Chromium, phone, CPU 4x', short: 'Chromium 4x', engine: 'chromium', cpu: 4},
+  {name: 'Chromium, phone, CPU 6x', short: 'Chromium 6x', engine: 'chromium', cpu: 6},
+  {name: 'Firefox ESR', short: 'Firefox', engine: 'firefox'},
+  {name: 'WebKitGTK', short: 'WebKitGTK', engine: 'webkit'},
 ];
 
 const median = (values) => {
@@ -246,62 +249,14 @@ try {
   await rm(folder, {recursive: true, force: true});
 }
 
-const ms = (value) => (value === null ? '–' : value.toFixed(0));
-const ratio = (value) => value.toFixed(2);
-const kilobytes = (bytes) => (bytes / 1000).toFixed(1);
-const rows = results.flatMap(({setting, cold, warm}) => [['cold', cold], ['warm', warm]].map(([visit, data]) => {
-  const s = summary(data);
-  return `| ${setting.name} | ${visit} | ${ms(s.control)} | ${ms(s.painted)} | ${ratio(s.paintedRatio)} | ` +
-    `${ms(s.ready)} | ${ratio(s.readyRatio)} | ${ms(s.blocking)} | ${ms(s.controlEnter)} | ${ms(s.enter)} | ` +
-    `${ratio(s.enterRatio)} |`;
-}));
-const {requests} = results[0];
-const total = (key) => requests.reduce((sum, request) => sum + request[key], 0);
-const table = [
-  '## The page',
-  '',
-  `Measured by \`bench/page.mjs\`, ${runs} paired runs a setting: first a static`,
-  'control page (the page with its first prompt and no script), then the',
-  'page, each served from 127.0.0.1 by the tests\' server (brotli or gzip,',
-  '`Cache-Control: no-cache`, tags). Chromium plays a phone: 390 x 844 at 3x,',
-  'touch, slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) and',
-  'its processor slowed 4x or 6x; Firefox ESR and WebKitGTK run unthrottled.',
-  'Cold: a new site, with no cache and no service worker; warm: the service',
-  'worker in charge. Medians in ms from the start of the navigation: the',
-  'control\'s first paint; the page\'s first prompt painted (its first',
-  'contentful paint, which has the prompt, written in by the build); the',
-  'program ready for its first reading; the ratios of both to the',
-  'control\'s first paint in the same run (the median of the runs\'',
-  'ratios); Chromium\'s main-thread blocking time until the program is',
-  'ready (each task\'s time over 50 ms); and Enter to the next prompt',
-  'painted (from the key\'s event to a task run after the frame that shows',
-  'the prompt), for the first two readings of each run, on a control page',
-  'that writes the next prompt in the key\'s own handler (no worker, no',
-  'program) and on the page, and the ratio of the page\'s to the control\'s',
-  '(the median of each Enter\'s ratio to the same reading\'s Enter on the',
-  'control in the same run).',
-  '',
-  '| setting | visit | control painted | first prompt painted | ratio | program ready | ratio | blocking | ' +
-    'control Enter | Enter to next prompt | ratio |',
-  '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
-  ...rows,
-  '',
-  'What a cold visit asks for until the program is ready, in Chromium, in',
-  'kB (1000 bytes):',
-  '',
-  '| request | raw | gzip -9 | brotli |',
-  '|---|---:|---:|---:|',
-  ...requests.map(({name, raw, gzip, brotli}) =>
-    `| ${name} | ${kilobytes(raw)} | ${kilobytes(gzip)} | ${kilobytes(brotli)} |`),
-  `| all ${requests.length} | ${kilobytes(total('raw'))} | ${kilobytes(total('gzip'))} | ` +
-    `${kilobytes(total('brotli'))} |`,
-  '',
-].join('\n');
-console.log(table);
-
-const documentPath = new URL('../docs/performance.md', import.meta.url);
-const text = await readFile(documentPath, 'utf8');
-const start = text.indexOf('## The page\n');
-const end = start < 0 ? -1 : text.indexOf('\n## ', start + 1);
-await writeFile(documentPath, start < 0 ? `${text.trimEnd()}\n\n${table}` :
-  text.slice(0, start) + table + (end < 0 ? '' : text.slice(end)));
+const rows = results.flatMap(({setting, cold, warm}) =>
+  [['cold', cold], ['warm', warm]].map(([visit, data]) => ({setting, visit, s: summary(data)})));
+const figures = join(await mkdtemp(join(tmpdir(), 'fuel-economy-figures-')), 'page.md');
+const text = `${pageTables({runs, rows, requests: results[0].requests})}\n${goalsTable(rows)}`;
+console.log(text);
+await writeFile(figures, text);
+// The one writer of the page's figures: between bench/page.mjs's marks in
+// docs/performance.md, with the commit measured.
+execFileSync(new URL('write_section', import.meta.url).pathname, ['bench/page.mjs', figures],
+             {stdio: 'inherit'});
+await rm(dirname(figures), {recursive: true, force: true});
