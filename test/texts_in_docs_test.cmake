@@ -87,8 +87,22 @@ if(NOT matched)
 endif()
 set(text5 "${CMAKE_MATCH_1}")
 set(text6 "${CMAKE_MATCH_2}")
-set(textCount 7)
-math(EXPR lastText "${textCount} - 1")
+set(lastDialogueText 6)
+set(lastText 6)
+
+# And on standard error, when standard output cannot be written, its line
+# before the system's reason.
+if(EXISTS /dev/full)
+  file(WRITE "${WORK}/input" "")
+  execute_process(COMMAND "${PROGRAM}" INPUT_FILE "${WORK}/input" OUTPUT_FILE /dev/full
+                  ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 30)
+  if(NOT status EQUAL 1 OR NOT errors MATCHES "^(.*: )[^\n]+\n$")
+    message(FATAL_ERROR "${PROGRAM}, writing to /dev/full, ended with ${status} and wrote "
+                        "\"${errors}\" on standard error, not one line and status 1")
+  endif()
+  set(text7 "${CMAKE_MATCH_1}")
+  set(lastText 7)
+endif()
 
 # A text as a regular expression: its characters as they are, and its
 # blanks as any white space (prose) or as themselves (code).
@@ -100,16 +114,19 @@ function(textPattern text blanks variable)
   set(${variable} "${pattern}" PARENT_SCOPE)
 endfunction()
 
-# Each text's halves: its first and its last ceil(n/2) words. One word
-# changed anywhere leaves at least one half whole.
+# Each text's halves: its first floor(n/2) words and the rest. They share
+# no word, so one word changed anywhere leaves one of them whole.
 foreach(i RANGE ${lastText})
   string(STRIP "${text${i}}" core${i})
   string(REPLACE " " ";" words "${core${i}}")
   list(LENGTH words wordCount${i})
-  math(EXPR half "(${wordCount${i}} + 1) / 2")
-  math(EXPR from "${wordCount${i}} - ${half}")
+  if(wordCount${i} LESS 2)
+    message(FATAL_ERROR "the program's text \"${text${i}}\" is one word: a copy with it "
+                        "changed could not be found")
+  endif()
+  math(EXPR half "${wordCount${i}} / 2")
   list(SUBLIST words 0 ${half} first)
-  list(SUBLIST words ${from} ${half} last)
+  list(SUBLIST words ${half} -1 last)
   list(JOIN first " " firstHalf${i})
   list(JOIN last " " lastHalf${i})
   message(STATUS "the program's text: \"${text${i}}\"")
@@ -266,7 +283,7 @@ foreach(file IN LISTS files)
     fault("${file}: copies none of the program's texts, as this test expects it to")
   endif()
   if(file IN_LIST wholeDialogue)
-    foreach(i RANGE ${lastText})
+    foreach(i RANGE ${lastDialogueText})
       if(NOT i IN_LIST copied)
         fault("${file}: lacks the program's text \"${text${i}}\", as the program writes it")
       endif()
