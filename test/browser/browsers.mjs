@@ -9,18 +9,31 @@
 // puppeteer-core drives the first two; WebKitGTK's driver speaks only plain
 // WebDriver, which needs no more than fetch. Each browser is the one
 // installed here: $CHROMIUM, $FIREFOX and $WEBKIT_WEBDRIVER name others.
+//
+// Every test, Lighthouse and bench/page start their browsers here, with
+// launch(); the screen reader's test starts one as a person's window on its
+// own desktop, with launch(engine, {desktop: ...}).
 import {spawn} from 'node:child_process';
-import {writeFile} from 'node:fs/promises';
+import {mkdir, writeFile} from 'node:fs/promises';
 import {createServer} from 'node:net';
+import {join} from 'node:path';
 import process from 'node:process';
 import {setTimeout as sleep} from 'node:timers/promises';
+import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
-// How Chromium is started, by this driver and by Lighthouse: no sandbox,
-// since CI runs as root, and nothing of Google's to reach.
-export const chromiumFlags = [
+// Each engine's program, one path each.
+export const programs = {
+  chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.FIREFOX || '/usr/bin/firefox-esr',
+  webkit: process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver',
+};
+
+// How Chromium is started, headless or in a window: no sandbox, since CI
+// runs as root, and nothing of Google's to reach.
+const chromiumFlags = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
@@ -51,14 +64,28 @@ export const chromiumFlags = [
 // the browser's start, each command, each page load and each waitFor.
 export const limits = {start: 60000, command: 60000, waitFor: 30000, close: 30000};
 
-// The promise, or an error that names what it was for once `ms` have passed.
-export async function within(ms, what, promise) {
+// The one way to wait: until `awaited`, a promise, settles, or, a function,
+// returns a true value (polled every `every` ms: for what tells no one when
+// it changes); either's value. After `ms`, an error that names what it
+// waited for: `what`, or what() says, as things stand then.
+export async function within(ms, what, awaited, {every = 50} = {}) {
   let timer;
+  let over = false;
   const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`timed out after ${ms / 1000} s waiting for ${what}`)), ms);
+    timer = setTimeout(() => {
+      over = true;
+      reject(new Error(`timed out after ${ms / 1000} s waiting for ${typeof what === 'function' ? what() : what}`));
+    }, ms);
   });
+  const polled = typeof awaited !== 'function' ? awaited : (async () => {
+    for (;;) {
+      const value = await awaited();
+      if (value || over) return value;
+      await sleep(every);
+    }
+  })();
   try {
-    return await Promise.race([promise, late]);
+    return await Promise.race([polled, late]);
   } finally {
     clearTimeout(timer);
   }
@@ -66,15 +93,19 @@ export async function within(ms, what, promise) {
 
 const named = (fn) => String(fn).replace(/\s+/g, ' ');
 
-export async function launch(engine) {
+// A browser, driven, headless; or, with `desktop`, {url, profile}: a
+// person's window at url on this X display, accessible to a screen reader,
+// its profile in that folder, driven by no one (keys come from the X server).
+export async function launch(engine, {desktop} = {}) {
+  if (desktop) return launchWindow(engine, desktop);
   if (engine === 'webkit') return launchWebKit();
   const name = engine === 'firefox' ? 'Firefox' : 'Chromium';
   const browser = await puppeteer.launch({
     ...(engine === 'firefox' ? {
       browser: 'firefox',
-      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      executablePath: programs.firefox,
     } : {
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      executablePath: programs.chromium,
       args: chromiumFlags,
     }),
     headless: true,
@@ -109,6 +140,7 @@ export async function launch(engine) {
         },
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         addScript: (source) => page.evaluate(source),
+        // Puppeteer's own bounded wait: its polling runs in the page.
         waitFor: (fn, ...args) =>
           page.waitForFunction(fn, {polling: 10, timeout: limits.waitFor}, ...args).catch((error) => {
             throw new Error(`in ${name}, waiting for ${named(fn)}: ${error.message}`);
@@ -138,6 +170,8 @@ export async function launch(engine) {
         close: () => within(limits.close, `${name} to close a page`, page.close()),
       };
     },
+    // Chromium's DevTools port, for Lighthouse.
+    port: engine === 'chromium' ? Number(new URL(browser.wsEndpoint()).port) : undefined,
     close: () => within(limits.close, `${name} to close`, browser.close()),
   };
 }
@@ -155,8 +189,7 @@ const webDriverKeys = {'\n': '\uE007', Enter: '\uE007', Control: '\uE009', Backs
 async function launchWebKit() {
   const port = await freePort();
   // Its own process group, so that closing ends Xvfb and the browser too.
-  const driver = spawn('xvfb-run', ['-a', process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver',
-                                    `--port=${port}`], {detached: true, stdio: 'ignore'});
+  const driver = spawn('xvfb-run', ['-a', programs.webkit, `--port=${port}`], {detached: true, stdio: 'ignore'});
   let exitStatus = null;
   const exited = new Promise((resolve) => driver.on('exit', (code, signal) => {
     exitStatus = signal ?? code;
@@ -178,17 +211,13 @@ async function launchWebKit() {
     return value;
   }
   // Xvfb, then the driver, which answers once it can start a browser.
-  for (const end = Date.now() + limits.start; ;) {
-    if (exitStatus !== null) throw new Error(`xvfb-run with WebKitWebDriver ended (${exitStatus}) before it answered`);
-    const ready = await call('GET', '/status').then((status) => status.ready, () => false);
-    if (ready) break;
-    if (Date.now() > end) {
-      process.kill(-driver.pid, 'SIGTERM');
-      throw new Error(`timed out after ${limits.start / 1000} s waiting for Xvfb and WebKitWebDriver ` +
-                      `to answer on port ${port}`);
-    }
-    await sleep(50);
-  }
+  await within(limits.start, `Xvfb and ${programs.webkit} to answer on port ${port}`, async () => {
+    if (exitStatus !== null) throw new Error(`xvfb-run with ${programs.webkit} ended (${exitStatus}) before it answered`);
+    return call('GET', '/status').then((status) => status.ready, () => false);
+  }).catch((error) => {
+    if (exitStatus === null) process.kill(-driver.pid, 'SIGTERM');
+    throw error;
+  });
 
   return {
     async newPage() {
@@ -217,13 +246,8 @@ async function launchWebKit() {
           keys(['keyDown', key], ['keyUp', key])),
         evaluate,
         addScript: (source) => session('POST', '/execute/sync', {script: source, args: []}),
-        async waitFor(fn, ...args) {
-          for (let start = Date.now(); !(await evaluate(fn, ...args)); await sleep(10)) {
-            if (Date.now() - start > limits.waitFor) {
-              throw new Error(`in WebKit, timed out after ${limits.waitFor / 1000} s waiting for ${named(fn)}`);
-            }
-          }
-        },
+        waitFor: (fn, ...args) =>
+          within(limits.waitFor, `${named(fn)} in WebKit`, () => evaluate(fn, ...args), {every: 10}),
         hasAccessibleName: async (selector, name) =>
           name === await session('GET', `/element/${await element(selector)}/computedlabel`),
         async screenshot(file) {
@@ -239,6 +263,48 @@ async function launchWebKit() {
       process.kill(-driver.pid, 'SIGTERM');
       await within(limits.close, 'xvfb-run, WebKitWebDriver and the browser to end', exited).catch((error) => {
         process.kill(-driver.pid, 'SIGKILL');
+        throw error;
+      });
+    },
+  };
+}
+
+// A window of WebKitGTK's own for WebKit (webkit_window.py): the browser
+// that WebKitWebDriver starts takes no person's keys.
+const here = fileURLToPath(new URL('.', import.meta.url));
+async function launchWindow(engine, {url, profile}) {
+  await mkdir(profile, {recursive: true});
+  let command;
+  if (engine === 'chromium') {
+    command = [programs.chromium, ...chromiumFlags, '--force-renderer-accessibility', '--password-store=basic',
+               `--user-data-dir=${profile}`, '--window-position=0,0', '--window-size=1000,700', url];
+  } else if (engine === 'firefox') {
+    await writeFile(join(profile, 'user.js'), [
+      ['browser.shell.checkDefaultBrowser', false],
+      ['browser.startup.homepage_override.mstone', 'ignore'],
+      ['browser.aboutwelcome.enabled', false],
+      ['datareporting.policy.dataSubmissionEnabled', false],
+      ['toolkit.telemetry.reportingpolicy.firstRun', false],
+      ['app.update.enabled', false],
+    ].map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(''));
+    command = [programs.firefox, '--no-remote', '--profile', profile, url];
+  } else {
+    command = [process.env.PYTHON3 || 'python3', join(here, 'webkit_window.py'), url];
+  }
+  const browser = spawn(command[0], command.slice(1), {stdio: 'ignore'});
+  const exited = new Promise((resolve) => browser.on('exit', resolve));
+  // A program that is not there is an error event, not an exception.
+  const started = await within(limits.start, `${command[0]} to start`, new Promise((resolve) => {
+    browser.on('spawn', () => resolve(null));
+    browser.on('error', resolve);
+  }));
+  if (started) throw new Error(`${command[0]} did not start: ${started.message}`);
+  return {
+    async close() {
+      if (browser.exitCode !== null || browser.signalCode !== null) return;
+      browser.kill('SIGTERM');
+      await within(limits.close, `${command[0]} to end`, exited).catch((error) => {
+        browser.kill('SIGKILL');
         throw error;
       });
     },

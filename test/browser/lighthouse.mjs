@@ -9,25 +9,22 @@
 import assert from 'node:assert/strict';
 import process from 'node:process';
 import {test} from 'node:test';
-import {launch} from 'chrome-launcher';
 import lighthouse from 'lighthouse';
-import {chromiumFlags} from './browsers.mjs';
+import {launch} from './browsers.mjs';
 import {serveFolder} from './server.mjs';
 
 // Lighthouse's scores for the page at `address`, from 0 to 100, in each of
 // `categories`; with desktop: true, on its desktop preset.
 export async function lighthouseScores(address, categories, {desktop = false} = {}) {
-  const chrome = await launch({
-    chromePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    chromeFlags: ['--headless=new', ...chromiumFlags],
-  });
+  // Chromium as every page test starts it; Lighthouse opens a tab of its own.
+  const chrome = await launch('chromium');
   try {
     const config = desktop ? (await import('lighthouse/core/config/desktop-config.js')).default : undefined;
     const {lhr} = await lighthouse(address, {port: chrome.port, onlyCategories: categories,
                                             logLevel: 'error'}, config);
     return Object.fromEntries(categories.map((name) => [name, Math.round(100 * lhr.categories[name].score)]));
   } finally {
-    await chrome.kill();
+    await chrome.close();
   }
 }
 

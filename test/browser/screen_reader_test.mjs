@@ -28,10 +28,9 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import process from 'node:process';
 import {after, before, test} from 'node:test';
-import {setTimeout as sleep} from 'node:timers/promises';
 import {fileURLToPath} from 'node:url';
 import * as texts from './program_texts.mjs';
-import {chromiumFlags, engines, within as bounded} from './browsers.mjs';
+import {engines, launch, within} from './browsers.mjs';
 import {serveFolder} from './server.mjs';
 
 const [engine, folder] = process.argv.slice(2);
@@ -44,18 +43,9 @@ if (!engines.includes(engine) || !folder) {
 // it does take, so that only a hang reaches them.
 const limits = {desktop: 60, whole: 480, orca: 90, window: 120, utterance: 30, key: 30};
 
-// Until check() gives a true value, which it returns; what, if it does not
-// within the limit. (A poll: Orca's log and the X server tell no one when
-// they change.)
-async function until(what, check, seconds) {
-  for (const end = Date.now() + seconds * 1000; ; await sleep(50)) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) {
-      throw new Error(`timed out after ${seconds} s waiting for ${typeof what === 'function' ? what() : what}`);
-    }
-  }
-}
+// Each wait is within() (browsers.mjs): the polled ones poll, since Orca's
+// log and the X server tell no one when they change.
+const seconds = (limit) => limit * 1000;
 
 // First the desktop: this script again, inside a virtual X server and a D-Bus
 // session of its own, with a home of its own, so that nothing of the
@@ -96,13 +86,13 @@ if (!process.env.FUEL_ECONOMY_DESKTOP) {
   const ended = new Promise((resolve) => run.on('exit', (code, signal) => resolve(signal ? 1 : code)));
   let status;
   try {
-    await bounded(limits.desktop * 1000, 'Xvfb (xvfb-run) and a D-Bus session (dbus-run-session) to start',
-                  Promise.race([ended, until('the desktop', () => existsSync(started), limits.desktop)]));
-    status = await bounded(limits.whole * 1000, `the screen reader's test in ${engine} to end`, ended);
+    await within(seconds(limits.desktop), 'Xvfb (xvfb-run) and a D-Bus session (dbus-run-session) to start',
+                 () => existsSync(started) || run.exitCode !== null || run.signalCode !== null);
+    status = await within(seconds(limits.whole), `the screen reader's test in ${engine} to end`, ended);
   } catch (error) {
     console.error(`screen_reader_test.mjs ${engine}: ${error.message}`);
     run.kill('SIGTERM');
-    await bounded(10000, 'the desktop to end', ended).catch(() => run.kill('SIGKILL'));
+    await within(10000, 'the desktop to end', ended).catch(() => run.kill('SIGKILL'));
     status = 1;
   }
   if (!process.env.KEEP_HOME) rmSync(home, {recursive: true, force: true});
@@ -146,8 +136,8 @@ function xdotool(...args) {
 
 async function startOrca() {
   // Orca gives up at once where it finds no X server that answers.
-  await until('the X server', () => spawnSync('xdotool', ['getdisplaygeometry'], {timeout: 10000}).status === 0,
-              limits.desktop);
+  await within(seconds(limits.desktop), 'the X server',
+               () => spawnSync('xdotool', ['getdisplaygeometry'], {timeout: 10000}).status === 0);
   // speech-dispatcher's dummy module: Orca speaks to a real speech server,
   // which says nothing.
   const speechd = join(process.env.XDG_CONFIG_HOME, 'speech-dispatcher');
@@ -159,38 +149,20 @@ async function startOrca() {
   // might wait there: on a terminal (script's) it is written a line at a
   // time, and script writes each line on at once.
   run('script', ['--quiet', '--flush', '--command', 'orca --debug-file=/dev/tty', orcaLog]);
-  await until('Orca to start (its log\'s "ATSPI registry initialized")',
-              async () => (await readFile(orcaLog, 'utf8').catch(() => '')).includes('ORCA: ATSPI registry initialized'),
-              limits.orca);
+  await within(seconds(limits.orca), 'Orca to start (its log\'s "ATSPI registry initialized")',
+               async () => (await readFile(orcaLog, 'utf8').catch(() => '')).includes('ORCA: ATSPI registry initialized'));
 }
 
+let browser;
 async function startBrowser(url) {
-  const profile = join(home, 'profile');
-  await mkdir(profile, {recursive: true});
-  if (engine === 'chromium') {
-    run(process.env.CHROMIUM || 'chromium',
-          [...chromiumFlags, '--force-renderer-accessibility', '--password-store=basic',
-           `--user-data-dir=${profile}`, '--window-position=0,0', '--window-size=1000,700', url]);
-  } else if (engine === 'firefox') {
-    await writeFile(join(profile, 'user.js'), [
-      ['browser.shell.checkDefaultBrowser', false],
-      ['browser.startup.homepage_override.mstone', 'ignore'],
-      ['browser.aboutwelcome.enabled', false],
-      ['datareporting.policy.dataSubmissionEnabled', false],
-      ['toolkit.telemetry.reportingpolicy.firstRun', false],
-      ['app.update.enabled', false],
-    ].map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(''));
-    run(process.env.FIREFOX || 'firefox-esr', ['--no-remote', '--profile', profile, url]);
-  } else {
-    run(process.env.PYTHON3 || 'python3', [join(here, 'webkit_window.py'), url]);
-  }
+  browser = await launch(engine, {desktop: {url, profile: join(home, 'profile')}});
   // The page's title names the window; with no window manager, the keys
   // go to the window that X gives the focus.
-  const window = await until('the browser\'s window', () => {
+  const window = await within(seconds(limits.window), 'the browser\'s window', () => {
     const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', 'fuel-economy'],
                             {encoding: 'utf8'});
     return found.status === 0 && found.stdout.trim().split('\n')[0];
-  }, limits.window);
+  });
   xdotool('windowfocus', '--sync', window);
 }
 
@@ -285,11 +257,12 @@ const told = (heard) => JSON.stringify(heard);
 // a busy machine, and returns all that it said: the step ends there.
 async function heard(wanted) {
   let last;
-  const {heard, marks} = await until(() => `Orca to say ${told(wanted)}; it said ${told(last)}`, async () => {
+  const {heard, marks} = await within(seconds(limits.utterance),
+                                      () => `Orca to say ${told(wanted)}; it said ${told(last)}`, async () => {
     const now = await sinceLastStep();
     last = now.heard;
     return holds(now.heard, wanted) && now;
-  }, limits.utterance);
+  });
   saidBefore = marks.said;
   liveBefore = marks.live ?? 0;
   return heard;
@@ -303,10 +276,10 @@ async function press(keySym, echoed) {
   const keys = [...heard.keys, echoed];
   const inserted = await insertionsTaken();
   xdotool('key', keySym);
-  await until(`Orca to echo ${echoed} after ${told(heard.keys)}`,
-              async () => inOrder(keys, (await sinceLastStep()).heard.keys), limits.key);
-  await until(`Orca to take the insertion of ${echoed} in the field`,
-              async () => await insertionsTaken() > inserted, limits.key);
+  await within(seconds(limits.key), `Orca to echo ${echoed} after ${told(heard.keys)}`,
+               async () => inOrder(keys, (await sinceLastStep()).heard.keys));
+  await within(seconds(limits.key), `Orca to take the insertion of ${echoed} in the field`,
+               async () => await insertionsTaken() > inserted);
 }
 
 // A reading typed as a person types it, key by key, then Enter; what it
@@ -338,13 +311,14 @@ before(async () => {
     listener.stdout.on('data', (data) => {
       said += data;
     });
-    await until('live_region_events.py to listen on the accessibility bus',
-                () => said.includes('listening') || listener.exitCode !== null, limits.orca);
+    await within(seconds(limits.orca), 'live_region_events.py to listen on the accessibility bus',
+                 () => said.includes('listening') || listener.exitCode !== null);
     assert.equal(listener.exitCode, null, 'live_region_events.py ended');
   }
   await startOrca();
 });
 after(async () => {
+  await browser?.close();
   for (const child of children.reverse()) child.kill('SIGTERM');
   await site?.stop();
 });
@@ -357,9 +331,10 @@ test('the page, as it loads: the first prompt, once, as the field takes the focu
   // The page's load, which Orca may take only after it has said the first
   // prompt (Firefox, on a busy machine): a key typed before then is Orca's
   // own, in browse mode ("Wrapping to top", "heading level 1").
-  await until('Orca to take the page\'s load (its log\'s "Dequeued document:load-complete")',
-              async () => /^\S+ - EVENT MANAGER: Dequeued document:load-complete \[document web \| fuel-economy\]/m
-                .test(await readOrcaLog()), limits.utterance);
+  await within(seconds(limits.utterance),
+               'Orca to take the page\'s load (its log\'s "Dequeued document:load-complete")',
+               async () => /^\S+ - EVENT MANAGER: Dequeued document:load-complete \[document web \| fuel-economy\]/m
+                .test(await readOrcaLog()));
   xdotool('key', 'shift');
   assert.deepEqual((await heard(Object.defineProperty({keys: [], lines: []}, 'shift', {value: 1}))).lines, []);
 });
