@@ -22,6 +22,7 @@ import {parseArgs} from 'node:util';
 import {after, before, test} from 'node:test';
 import {engines, launch} from './browsers.mjs';
 import {insertions, lineEnds} from './keyboards.mjs';
+import {settled} from './program_states.mjs';
 import {serveFolder} from './server.mjs';
 
 const {positionals: [engine, folder], values: options} = parseArgs({
@@ -110,10 +111,6 @@ after(async () => {
   await site?.stop();
 });
 
-async function settled() {
-  await page.waitFor(() => ['waiting', 'ended', 'failed'].includes(document.body.dataset.state));
-}
-
 // The terminal's screen, and how many of the steps it took before the
 // program ended; what came after would have gone to the shell. The
 // terminal gives up on a program that hangs after its own limit, well
@@ -140,10 +137,10 @@ function onATerminal(made) {
 async function onThePage(made) {
   await page.goto(site.address);
   for (const step of made) await step.send(page);
-  await settled();
+  await settled(page);
   return (await page.evaluate(() => {
     const line = document.getElementById('line');
-    return document.getElementById('screen').innerText + (line.hidden ? '' : line.value);
+    return document.getElementById('screen').innerText + (line.hidden || line.disabled ? '' : line.value);
   })).split('\n').map((text) => text.replace(/ +$/, ''));
 }
 

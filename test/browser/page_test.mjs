@@ -18,6 +18,7 @@ import {join} from 'node:path';
 import process from 'node:process';
 import {after, before, test} from 'node:test';
 import {engines, launch} from './browsers.mjs';
+import {settled as settledIn} from './program_states.mjs';
 import * as texts from './program_texts.mjs';
 import {insertions, lineEnds} from './keyboards.mjs';
 import {serveFolder} from './server.mjs';
@@ -110,10 +111,7 @@ async function load(how = 'navigate', at = site) {
 
 // Waits until the program waits for a line with nothing typed ahead, or has
 // ended, and says which.
-async function settled() {
-  await page.waitFor(() => ['waiting', 'ended', 'failed'].includes(document.body.dataset.state));
-  return page.evaluate(() => document.body.dataset.state);
-}
+const settled = () => settledIn(page);
 
 // The screen's lines since the program was last started: the runs before
 // stay above, as on a terminal, and must stay as they were.
