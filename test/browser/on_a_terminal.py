@@ -87,8 +87,9 @@ def main():
                          % (' '.join(sys.argv[1:]), what, LIMIT_SECONDS, bytes(output)))
 
     def read_screen(what, descriptor=None):
-        """Reads the screen as it comes until `descriptor` has something
-        to read, or once (without one). False once the terminal has
+        """The one wait: reads the screen as it comes until `descriptor`
+        has something to read, or once (without one), and fails naming
+        `what` once the run's time is up. False once the terminal has
         nothing more, and no one has it open."""
         while True:
             remaining = deadline - time.monotonic()
@@ -138,7 +139,10 @@ def main():
             fail('wrote after the echo of the last key')
         del output[-len(MARKER_ECHO):]
         os.killpg(program.pid, 9)
-    program.wait(max(deadline - time.monotonic(), 0))
+    try:
+        program.wait(max(deadline - time.monotonic(), 0))
+    except subprocess.TimeoutExpired:
+        fail('did not end')
     # What the program wrote as it ended is still to be read: the terminal
     # says that all has been read (EIO) once no one has it open.
     os.close(slave)
