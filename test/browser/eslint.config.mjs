@@ -3,6 +3,9 @@
 // javascript stage runs it from the project's root, on the files git lists:
 //
 //   test/browser/node_modules/.bin/eslint -c test/browser/eslint.config.mjs FILE...
+//
+// and `npx eslint .` in test/browser lints this folder's own, whose names
+// are then relative to it.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -25,7 +28,7 @@ export default [
   // Node's modules; those that drive a browser hand it functions that run in the page.
   {files: ['web/prerender.mjs', 'test/support/run_wasi.mjs'], languageOptions: {globals: globals.node}},
   {
-    files: ['test/browser/*.mjs', 'bench/page.mjs'],
+    files: ['test/browser/*.mjs', 'bench/page.mjs', '*.mjs'],
     languageOptions: {globals: {...globals.node, ...globals.browser}},
   },
 ];
