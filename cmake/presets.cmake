@@ -28,12 +28,12 @@ endfunction()
 
 # jsonObject(VARIABLE NAME VALUE...) sets VARIABLE to an object of the pairs
 # NAME VALUE, each VALUE a string unless it is a JSON object or array, true
-# or false, or a whole number. The texts written from it are joined with
-# string(APPEND), not as lists, for the same reason.
+# or false, or a whole number.
 function(jsonObject variable)
   set(object "{}")
   # Each argument by its index: as a list, a value's brackets would join it
-  # to the next.
+  # to the next. The writer below joins its texts with string(APPEND) for
+  # the same reason.
   math(EXPR last "${ARGC} - 1")
   foreach(at RANGE 1 ${last} 2)
     math(EXPR valueAt "${at} + 1")
@@ -220,7 +220,8 @@ function(jsonElements variable array separator)
 endfunction()
 
 # jsonLines(VARIABLE OBJECT INDENT) sets VARIABLE to OBJECT with a line for
-# each member, and one for each member of an object within, at INDENT.
+# each member, and one for each member of an object within, at INDENT; an
+# array within is a list of presets, one preset at a time (presetText).
 function(jsonLines variable object indent)
   jsonMembers(names "${object}")
   set(lines "")
@@ -233,6 +234,19 @@ function(jsonLines variable object indent)
     if(type STREQUAL "OBJECT")
       string(JSON member GET "${object}" "${name}")
       jsonLines(member "${member}" "${indent}  ")
+    elseif(type STREQUAL "ARRAY")
+      string(JSON count LENGTH "${object}" "${name}")
+      math(EXPR last "${count} - 1")
+      set(member "[")
+      foreach(index RANGE ${last})
+        string(JSON preset GET "${object}" "${name}" ${index})
+        presetText(preset ${name} "${preset}")
+        if(index GREATER 0)
+          string(APPEND member ",")
+        endif()
+        string(APPEND member "\n${indent}    ${preset}")
+      endforeach()
+      string(APPEND member "\n${indent}  ]")
     else()
       jsonValue(member "${object}" "${name}")
     endif()
@@ -241,9 +255,9 @@ function(jsonLines variable object indent)
   set(${variable} "{\n${lines}\n${indent}}" PARENT_SCOPE)
 endfunction()
 
-# presetText(VARIABLE PRESETS INDEX) sets VARIABLE to the preset at INDEX of
-# the array PRESETS (configurePresets, ...) as it is read: the hidden one
-# that the others inherit a line for each value; any other on one line,
+# presetText(VARIABLE PRESETS PRESET) sets VARIABLE to PRESET, an element
+# of the array PRESETS (configurePresets, ...), as it is read: the hidden
+# one that the others inherit a line for each value; any other on one line,
 # with the members named in breakBefore_PRESETS on lines of their own,
 # indented by breakIndent_PRESETS, and a workflow's steps on a line of
 # their own.
@@ -251,8 +265,7 @@ set(breakBefore_configurePresets displayName environment cacheVariables)
 set(breakIndent_configurePresets "      ")
 set(breakBefore_testPresets execution)
 set(breakIndent_testPresets "     ")
-function(presetText variable presets index)
-  string(JSON preset GET "${document}" ${presets} ${index})
+function(presetText variable presets preset)
   # ERROR_VARIABLE: most presets have no hidden member.
   string(JSON hidden ERROR_VARIABLE noHidden GET "${preset}" hidden)
   if(NOT noHidden AND hidden)
@@ -281,38 +294,8 @@ function(presetText variable presets index)
   set(${variable} "{${text}}" PARENT_SCOPE)
 endfunction()
 
-# The document: a line for each of its members and the vendor's, and each
-# list of presets one preset at a time.
-jsonMembers(names "${document}")
-set(text "")
-foreach(name IN LISTS names)
-  if(NOT text STREQUAL "")
-    string(APPEND text ",\n")
-  endif()
-  jsonString(quoted "${name}")
-  string(JSON type TYPE "${document}" ${name})
-  if(type STREQUAL "ARRAY")
-    string(JSON count LENGTH "${document}" ${name})
-    math(EXPR last "${count} - 1")
-    string(APPEND text "  ${quoted}: [\n")
-    foreach(index RANGE ${last})
-      presetText(preset ${name} ${index})
-      if(index GREATER 0)
-        string(APPEND text ",\n")
-      endif()
-      string(APPEND text "    ${preset}")
-    endforeach()
-    string(APPEND text "\n  ]")
-  elseif(type STREQUAL "OBJECT")
-    string(JSON member GET "${document}" ${name})
-    jsonLines(member "${member}" "  ")
-    string(APPEND text "  ${quoted}: ${member}")
-  else()
-    jsonValue(member "${document}" ${name})
-    string(APPEND text "  ${quoted}: ${member}")
-  endif()
-endforeach()
-set(text "{\n${text}\n}\n")
+jsonLines(text "${document}" "")
+string(APPEND text "\n")
 
 # What is written must be the document, only laid out: a member the writer
 # lost or wrote twice shows here.
