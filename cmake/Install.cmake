@@ -10,13 +10,29 @@
 # nothing else, as distributions want: they compress man pages their own
 # way and write their own copyright and changelog. Each package takes the
 # components its format wants (cmake/Packages.cmake).
+#
+# Reads what other modules decided, so it comes after them, and stops if it
+# does not: the target fuel-economy's property fuelEconomyLinkage
+# (cmake/StaticLink.cmake), and for WebAssembly the target web-page's
+# property fuelEconomyInstallFiles (cmake/WebPage.cmake).
+
+get_property(linkageDecided TARGET fuel-economy PROPERTY fuelEconomyLinkage SET)
+if(NOT linkageDecided)
+  message(FATAL_ERROR "cmake/Install.cmake needs to know how fuel-economy is linked: "
+                      "include cmake/StaticLink.cmake before it")
+endif()
+if(WASI AND NOT TARGET web-page)
+  message(FATAL_ERROR "cmake/Install.cmake installs the page beside a WebAssembly "
+                      "fuel-economy: include cmake/WebPage.cmake before it")
+endif()
 
 if(WIN32 OR WASI)
   # A zip to unpack anywhere: the program beside its README and licence, and
   # for WebAssembly, the page that runs it (a folder to serve).
   install(TARGETS fuel-economy RUNTIME DESTINATION . COMPONENT program)
   if(WASI)
-    install(FILES ${fuelEconomyWebFiles} DESTINATION . COMPONENT program)
+    get_target_property(webFiles web-page fuelEconomyInstallFiles)
+    install(FILES ${webFiles} DESTINATION . COMPONENT program)
   endif()
   install(FILES README.md DESTINATION . COMPONENT licence EXCLUDE_FROM_ALL)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT licence
@@ -44,8 +60,10 @@ install(FILES packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT packaged EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT licence EXCLUDE_FROM_ALL)
-# Only the .deb, where lintian looks for it, takes this.
-if(fuelEconomyLinkage)
+# Only the .deb, where lintian looks for it, takes this; it speaks for a
+# statically linked program.
+get_target_property(linkage fuel-economy fuelEconomyLinkage)
+if(linkage)
   install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides
           RENAME ${PROJECT_NAME} COMPONENT lintian EXCLUDE_FROM_ALL)
 endif()

@@ -1,6 +1,16 @@
 # The packages CPack makes: a .deb and a .tar.gz on Unix, a .zip on Windows
 # and for WebAssembly. Each takes the install components its format wants
 # (cmake/Install.cmake names them; cmake/PackageContents.cmake.in chooses).
+# A cross build's .deb takes its architecture from the toolchain file's
+# FUEL_ECONOMY_DEBIAN_ARCHITECTURE, and, linked dynamically (the target
+# fuel-economy's property fuelEconomyLinkage, set by cmake/StaticLink.cmake,
+# which comes first), the libraries it depends on from the cross toolchain.
+
+get_property(linkageDecided TARGET fuel-economy PROPERTY fuelEconomyLinkage SET)
+if(NOT linkageDecided)
+  message(FATAL_ERROR "cmake/Packages.cmake needs to know how fuel-economy is linked: "
+                      "include cmake/StaticLink.cmake before it")
+endif()
 
 set(CPACK_PACKAGE_CONTACT "The fuel-economy developers <maintainers@fuel-economy.invalid>")
 set(CPACK_PACKAGE_VENDOR "The fuel-economy developers")
@@ -16,6 +26,9 @@ if(NOT WASI)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/PackageContents.cmake)
 
+# Where the cross toolchain's libraries are, for a dynamically linked cross
+# build's Depends; empty for any other.
+set(fuelEconomyCrossLibraries "")
 if(WIN32 OR WASI)
   set(CPACK_GENERATOR ZIP)
 else()
@@ -29,7 +42,8 @@ else()
       set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FUEL_ECONOMY_DEBIAN_ARCHITECTURE})
       # dpkg-shlibdeps knows only this machine's libraries: the Depends of a
       # dynamically linked cross build are worked out when it is packaged.
-      if(NOT fuelEconomyLinkage)
+      get_target_property(linkage fuel-economy fuelEconomyLinkage)
+      if(NOT linkage)
         set(fuelEconomyCrossLibraries ${CMAKE_FIND_ROOT_PATH}/lib)
       endif()
     endif()

@@ -8,11 +8,23 @@
 # A test whose needs are not all here is left out, and configure says which
 # and why; under CI (CI set, and not to "false"), where every test must
 # run, configure stops instead.
+#
+# The page is the one cmake/WebPage.cmake gathers (the target web-page's
+# property fuelEconomyFolder), so that module comes first; Node is the
+# toolchain file's FUEL_ECONOMY_NODE.
 
-if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
-  set(pageTestsRequired ON)
-else()
-  set(pageTestsRequired OFF)
+if(NOT TARGET web-page)
+  message(FATAL_ERROR "cmake/PageTests.cmake tests the page: include cmake/WebPage.cmake before it")
+endif()
+get_target_property(pageFolder web-page fuelEconomyFolder)
+
+# $ENV{CI} is read only where it is set, which --warn-uninitialized
+# would otherwise report.
+set(pageTestsRequired OFF)
+if(DEFINED ENV{CI})
+  if(NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+    set(pageTestsRequired ON)
+  endif()
 endif()
 
 find_program(FUEL_ECONOMY_CHROMIUM NAMES chromium chromium-browser)
@@ -101,7 +113,7 @@ function(pageTest name script)
   endif()
   add_test(NAME ${name}
            COMMAND ${FUEL_ECONOMY_NODE} ${PROJECT_SOURCE_DIR}/test/browser/${script}
-                   ${page_UNPARSED_ARGUMENTS} ${PROJECT_BINARY_DIR}/web)
+                   ${page_UNPARSED_ARGUMENTS} ${pageFolder})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${pageTestEnvironment}"
                        ${page_PROPERTIES})
   if(page_TIMEOUT)

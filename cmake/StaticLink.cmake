@@ -1,7 +1,10 @@
 # FUEL_ECONOMY_STATIC: fuel-economy linked statically, as a static PIE where
 # the toolchain links one, else with -static, else (macOS, or sanitizers)
-# the ordinary way; configure says which. Sets fuelEconomyLinkage to
-# "static PIE", "static" or nothing.
+# the ordinary way; configure says which. Included once the targets
+# fuel-economy and fuel-economy-core are made. Sets the property
+# fuelEconomyLinkage of the target fuel-economy to "static PIE", "static" or
+# "" (linked dynamically), which cmake/Install.cmake and
+# cmake/Packages.cmake read.
 #
 # Linked statically, the program starts without the dynamic loader, which
 # would otherwise spend more than the whole dialogue relocating the C++
@@ -9,10 +12,12 @@
 # probe links a C++ program that way.
 
 include(${CMAKE_CURRENT_LIST_DIR}/FlagProbes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Sanitizers.cmake)
 
-set(fuelEconomyLinkage)
+set(linkage)
 set(why)
-if(FUEL_ECONOMY_STATIC AND fuelEconomySanitizing)
+fuelEconomySanitizing(sanitizing)
+if(FUEL_ECONOMY_STATIC AND sanitizing)
   set(why "the sanitizers need their shared runtimes")
 elseif(FUEL_ECONOMY_STATIC)
   set(probe "#include <iostream>\nint main() { std::cout << 1.5; }\n")
@@ -30,19 +35,20 @@ elseif(FUEL_ECONOMY_STATIC)
   endif()
   cmake_pop_check_state()
   if(FUEL_ECONOMY_LINKS_STATIC_PIE)
-    set(fuelEconomyLinkage "static PIE")
+    set(linkage "static PIE")
     target_compile_options(fuel-economy-core PRIVATE -fPIE)
     target_compile_options(fuel-economy PRIVATE -fPIE)
     target_link_options(fuel-economy PRIVATE -static-pie)
   elseif(FUEL_ECONOMY_LINKS_STATIC)
-    set(fuelEconomyLinkage "static")
+    set(linkage "static")
     target_link_options(fuel-economy PRIVATE -static)
   else()
     set(why "this toolchain links no static C++ program")
   endif()
 endif()
 
-if(fuelEconomyLinkage)
+set_property(TARGET fuel-economy PROPERTY fuelEconomyLinkage "${linkage}")
+if(linkage)
   # No PIE property on the program, neither on nor off: its -pie or -no-pie
   # would override -static-pie, and a static program that is no PIE has no
   # use for it. The library keeps it, for the tests that link it.
@@ -57,7 +63,7 @@ if(fuelEconomyLinkage)
   target_compile_options(fuel-economy-core PRIVATE ${sectionFlags})
   target_compile_options(fuel-economy PRIVATE ${sectionFlags})
   target_link_options(fuel-economy PRIVATE ${startFlags})
-  message(STATUS "fuel-economy is linked as a ${fuelEconomyLinkage} executable")
+  message(STATUS "fuel-economy is linked as a ${linkage} executable")
 elseif(why)
   message(STATUS "fuel-economy is linked dynamically: ${why}")
 endif()
