@@ -3,7 +3,12 @@
 # end-to-end alike. The tests share one fixture: Coverage.Start clears the
 # profiles of an earlier run, and Coverage.Report, which runs after every
 # other test, merges them and fails below 100% of branches
-# (cmake/CoverageReport.cmake).
+# (cmake/CoverageReport.cmake). Included before any test is registered
+# (cmake/RegisterTests.cmake stops otherwise), after the targets
+# fuel-economy and fuel-economy-core are made; fuelEconomyCoverageTests()
+# adds the two tests.
+
+include(${CMAKE_CURRENT_LIST_DIR}/RegisterTests.cmake)
 
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "FUEL_ECONOMY_COVERAGE needs clang's source-based coverage; "
@@ -29,8 +34,8 @@ target_compile_options(fuel-economy PRIVATE ${coverageFlags})
 target_link_options(fuel-economy-core INTERFACE -fprofile-instr-generate)
 
 set(fuelEconomyCoverageProfiles ${PROJECT_BINARY_DIR}/profiles)
-list(APPEND fuelEconomyTestProperties FIXTURES_REQUIRED coverage
-     ENVIRONMENT LLVM_PROFILE_FILE=${fuelEconomyCoverageProfiles}/%c%m.profraw)
+fuelEconomyTestsTake(FIXTURES_REQUIRED coverage
+  ENVIRONMENT LLVM_PROFILE_FILE=${fuelEconomyCoverageProfiles}/%c%m.profraw)
 
 # After every test has added itself, and linked the program's code: the
 # programs whose coverage maps are read.

@@ -3,7 +3,17 @@
 # and runs its programs here under the row's emulator: Linux under qemu-user
 # (qemu-user-static), Windows under Wine, WebAssembly (WASI) under Node.
 # Whether the emulator is here and runs is for the tests to settle
-# (cmake/EmulatorTests.cmake): a build without tests needs none.
+# (cmake/Emulator.cmake): a build without tests needs none.
+#
+# Besides CMake's own variables, it sets for the build:
+#   FUEL_ECONOMY_EMULATOR_PROGRAM     the emulator's own program, where found
+#   FUEL_ECONOMY_EMULATOR_NEEDS       what to install where it is not
+#                                     (cmake/Emulator.cmake)
+#   FUEL_ECONOMY_WINE                 Wine's loader (cmake/Emulator.cmake)
+#   FUEL_ECONOMY_NODE                 Node, which also writes the page's
+#                                     first prompt (cmake/WebPage.cmake,
+#                                     cmake/PageTests.cmake)
+#   FUEL_ECONOMY_DEBIAN_ARCHITECTURE  the .deb's architecture (cmake/Packages.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 # try_compile projects read this file again and need the choice too.
