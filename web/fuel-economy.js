@@ -87,7 +87,7 @@ function fitLine() {
   fitting = true;
   requestAnimationFrame(() => {
     fitting = false;
-    if (line.hidden) return;
+    if (line.hidden || line.disabled) return;
     line.style.width = '1ch';
     const room = consoleScreen.getBoundingClientRect().right - line.getBoundingClientRect().left;
     line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
@@ -102,6 +102,8 @@ function showAhead() {
 // The first line typed ahead goes to the program, as its next read, and
 // moves to the screen with the program's answer.
 function handOver() {
+  // The person has moved on from "Start again": it can go now (start()).
+  again.hidden = true;
   const typed = typedAhead.shift();
   handedOver += typed.echo;
   chunks.push(typed.chunk);
@@ -173,7 +175,14 @@ async function replay() {
   const written = result.output.slice(shown.length);
   show(handedOver + written);
   handedOver = '';
-  settleScreen();
+  // What follows the last line handed over stays in the field, which goes
+  // with it when the program has ended (end()).
+  if (result.waiting) {
+    settleScreen();
+  } else {
+    clearTimeout(waitedTooLong);
+    fieldAfter = null;
+  }
   showAhead();
   shown = result.output;
   if (result.waiting) {
@@ -194,23 +203,25 @@ async function replay() {
     // would come after the focus had moved, and the next key would drop
     // them.
     again.setAttribute('aria-label', [...linesOf(written), again.textContent].join('\n'));
-    // As after a program on a terminal, what it did not read is gone.
-    line.value = '';
-    // Firefox tells a screen reader of the field's last change (its text
-    // gone) after a focus that moves at once, and Orca then goes back to
-    // the field: the focus moves once that news is out.
-    setTimeout(end, 100);
+    end();
   }
 }
 
+// The focus moves to "Start again", and the field is done with. It is
+// disabled, which hides it, but it stays on the page: an engine may tell a
+// screen reader of a removal before the focus that came first, and Orca,
+// finding the field it was in gone when it comes to the focus, says
+// nothing of the button, whose name holds the results. Its text stays too,
+// for the same reason, unseen: as after a program on a terminal, what the
+// program did not read is gone at the next start.
 function end() {
   typedAhead = [];
   showAhead();
-  line.value = '';
   again.hidden = false;
+  again.disabled = false;
   setState('ended');
   again.focus();
-  line.hidden = true;
+  line.disabled = true;
 }
 
 // Says whether the line was handed over at once.
@@ -229,19 +240,30 @@ function type(echo, chunk) {
 // writes below the last run, as a terminal runs a command again below the
 // last one's output, so a stray Enter on "Start again" loses nothing.
 function start(rerun) {
-  if (rerun) show(firstWrite);
-  line.hidden = false;
+  if (rerun) {
+    show(firstWrite);
+    // The field comes back as a new object for a screen reader, laid out
+    // anew: Orca says nothing of a focus that returns, in WebKitGTK, to the
+    // field it last read the caret in.
+    line.hidden = true;
+    line.getBoundingClientRect();
+    line.hidden = false;
+  }
+  line.disabled = false;
   line.setAttribute('aria-label', firstPrompt);
-  // Within the tap on "Start again", so that a phone opens its keyboard.
+  // Within the tap on "Start again", so that a phone opens its keyboard;
+  // and into view, which WebKitGTK does not bring a field that it has just
+  // laid out anew.
   line.focus();
-  // Chromium tells a screen reader that the button with the focus is gone
-  // before it tells that the field has the focus; Orca then stays where it
-  // was, in browse mode, and takes the reading's digits for its own keys.
-  // So the button goes a moment later, once the news of the focus is out.
+  line.scrollIntoView({block: 'nearest'});
+  // Emptied once it has the focus: a screen reader told of a change to it
+  // before then may take it to the field without a word.
+  line.value = '';
+  // The button is done with, and disabled, which hides it. As with the
+  // field in end(), it stays on the page until the person has moved on,
+  // with a line typed (handOver()).
+  again.disabled = true;
   again.removeAttribute('aria-label');
-  setTimeout(() => {
-    if (state !== 'ended') again.hidden = true;
-  }, 300);
   chunks = [];
   shown = firstWrite;
   replay().catch(fail);
@@ -391,7 +413,7 @@ document.getElementById('console').addEventListener('submit', (event) => {
 });
 // Anywhere on the console puts the cursor on the line being typed.
 consoleScreen.addEventListener('click', () => {
-  if (!line.hidden && window.getSelection().isCollapsed) line.focus();
+  if (!line.hidden && !line.disabled && window.getSelection().isCollapsed) line.focus();
 });
 again.addEventListener('click', () => {
   heard.textContent = '';
