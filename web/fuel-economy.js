@@ -137,8 +137,11 @@ function settleScreen() {
 // The program: fetched as index.html preloads it, from its first line, and
 // compiled while it downloads where the server says what it is. Compiling
 // does not hold up the main thread; running does, the first run above all,
-// which compiles much of the program, so the program runs in a worker (and
-// the worker is started now, so that its script arrives meanwhile).
+// which compiles much of the program (on the main thread it was the page's
+// longest task while loading), so the program runs in a worker (and the
+// worker is started now, so that its script arrives meanwhile). The page's
+// own request takes the preload, which a worker's could not; WebKitGTK asks
+// again whatever the preload says.
 const program = fetch('fuel-economy.wasm').then((response) => {
   if (!response.ok) throw new Error(`fuel-economy.wasm: ${response.status} ${response.statusText}`);
   const type = (response.headers.get('content-type') || '').split(';')[0].trim();
@@ -415,6 +418,8 @@ document.getElementById('console').addEventListener('submit', (event) => {
 consoleScreen.addEventListener('click', () => {
   if (!line.hidden && !line.disabled && window.getSelection().isCollapsed) line.focus();
 });
+// The log is emptied, and the replays begin at the new run, so that what an
+// Enter costs does not grow with the runs kept on the screen above.
 again.addEventListener('click', () => {
   heard.textContent = '';
   start(true);

@@ -9,7 +9,8 @@
 // first prompt into the page (prerender.mjs).
 //
 // The program imports a handful of WASI functions; the small shim below
-// answers them, and any other with ENOSYS. The script keeps to what every
+// answers them, and any other with ENOSYS. A package would bring a general
+// file system and a build step for code the page does not use. The script keeps to what every
 // browser with WebAssembly runs (ECMAScript 2017).
 'use strict';
 
