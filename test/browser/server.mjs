@@ -1,4 +1,4 @@
-// Serves a WASI build's web/ folder from 127.0.0.1 as docs/web.md asks of a
+// Serves a WASI build's web/ folder from 127.0.0.1 as docs/hosting.md asks of a
 // host: each file with its type, compressed, with a tag of its content and
 // to be checked again before it is used from the browser's cache (an
 // unchanged file is answered 304, with no body), and the page with its
