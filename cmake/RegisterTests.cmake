@@ -34,11 +34,16 @@ function(fuelEconomyTestsTake)
   set_property(GLOBAL APPEND PROPERTY fuelEconomyTestProperties ${ARGN})
 endfunction()
 
-function(fuelEconomyDiscoverTests target)
+# The first test registered, as fuelEconomyTestsTake names it.
+function(fuelEconomyFirstTestIs what)
   get_property(first GLOBAL PROPERTY fuelEconomyFirstTest)
   if(NOT first)
-    set_property(GLOBAL PROPERTY fuelEconomyFirstTest "the tests of ${target}")
+    set_property(GLOBAL PROPERTY fuelEconomyFirstTest "${what}")
   endif()
+endfunction()
+
+function(fuelEconomyDiscoverTests target)
+  fuelEconomyFirstTestIs("the tests of ${target}")
   get_property(properties GLOBAL PROPERTY fuelEconomyTestProperties)
   # Listing the tests is one run of the test program: natively a moment,
   # but qemu on a busy machine can take longer than GoogleTest's 5 s
@@ -54,10 +59,7 @@ function(fuelEconomyDiscoverTests target)
 endfunction()
 
 function(fuelEconomyAddTest name)
-  get_property(first GLOBAL PROPERTY fuelEconomyFirstTest)
-  if(NOT first)
-    set_property(GLOBAL PROPERTY fuelEconomyFirstTest "${name}")
-  endif()
+  fuelEconomyFirstTestIs("${name}")
   add_test(NAME ${name} COMMAND ${ARGN})
   get_property(properties GLOBAL PROPERTY fuelEconomyTestProperties)
   if(properties)
