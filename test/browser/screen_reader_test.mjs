@@ -150,7 +150,7 @@ async function startOrca() {
   // time, and script writes each line on at once.
   run('script', ['--quiet', '--flush', '--command', 'orca --debug-file=/dev/tty', orcaLog]);
   await within(seconds(limits.orca), 'Orca to start (its log\'s "ATSPI registry initialized")',
-               async () => (await readFile(orcaLog, 'utf8').catch(() => '')).includes('ORCA: ATSPI registry initialized'));
+               async () => (await readOrcaLog()).includes('ORCA: ATSPI registry initialized'));
 }
 
 let browser;
