@@ -21,7 +21,9 @@
 const consoleScreen = document.getElementById('screen');
 const transcript = document.getElementById('transcript');
 const ahead = document.getElementById('ahead');
-const line = document.getElementById('line');
+const form = document.getElementById('console');
+// A new one for each run (start()).
+let line = document.getElementById('line');
 const again = document.getElementById('again');
 const heard = document.getElementById('heard');
 // The field's name as the page arrives: the program's first prompt; and
@@ -245,23 +247,24 @@ function type(echo, chunk) {
 function start(rerun) {
   if (rerun) {
     show(firstWrite);
-    // The field comes back as a new object for a screen reader, laid out
-    // anew: Orca says nothing of a focus that returns, in WebKitGTK, to the
-    // field it last read the caret in.
-    line.hidden = true;
-    line.getBoundingClientRect();
-    line.hidden = false;
+    // A new field for the new run, empty and named by the first prompt
+    // before a screen reader can see it: one that kept the last run's text
+    // and name could be read with them, in Firefox, when the focus comes
+    // before the engine has told of the changes; and Orca says nothing, in
+    // WebKitGTK, of a focus that returns to the field it last read the
+    // caret in. The last run's field goes; the focus left it for "Start
+    // again" a whole run ago.
+    const next = line.cloneNode(false);
+    next.value = '';
+    next.disabled = false;
+    next.setAttribute('aria-label', firstPrompt);
+    line.replaceWith(next);
+    line = next;
   }
-  line.disabled = false;
-  line.setAttribute('aria-label', firstPrompt);
   // Within the tap on "Start again", so that a phone opens its keyboard;
-  // and into view, which WebKitGTK does not bring a field that it has just
-  // laid out anew.
+  // and into view, which WebKitGTK does not bring a field that is new.
   line.focus();
   line.scrollIntoView({block: 'nearest'});
-  // Emptied once it has the focus: a screen reader told of a change to it
-  // before then may take it to the field without a word.
-  line.value = '';
   // The button is done with, and disabled, which hides it. As with the
   // field in end(), it stays on the page until the person has moved on,
   // with a line typed (handOver()).
@@ -345,10 +348,13 @@ document.addEventListener('keyup', () => {
   keyDown = false;
   lineEnded = false;
 }, true);
+// The field's own events are taken at its form, which stays when the field
+// is made anew (start()).
+//
 // The text of the composition that is open, and a commit with a line end.
 let composed = '';
 let committing = null;
-line.addEventListener('input', (event) => {
+form.addEventListener('input', (event) => {
   lineEnded = false;
   if (committing) {
     const {text, before, after} = committing;
@@ -360,12 +366,12 @@ line.addEventListener('input', (event) => {
     composed = event.data || '';
   }
 });
-line.addEventListener('compositionstart', settleScreen);
-line.addEventListener('compositionend', () => {
+form.addEventListener('compositionstart', settleScreen);
+form.addEventListener('compositionend', () => {
   composed = '';
 });
 
-line.addEventListener('keydown', (event) => {
+form.addEventListener('keydown', (event) => {
   // A key that an input method is composing with is the input method's.
   if (event.isComposing || event.keyCode === 229) return;
   if (event.key === 'Enter') {
@@ -382,7 +388,7 @@ line.addEventListener('keydown', (event) => {
     }
   }
 });
-line.addEventListener('beforeinput', (event) => {
+form.addEventListener('beforeinput', (event) => {
   settleScreen();
   if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
     event.preventDefault();
@@ -403,14 +409,14 @@ line.addEventListener('beforeinput', (event) => {
     committing = {text, before: line.value.slice(0, end - composed.length), after: line.value.slice(end)};
   }
 });
-line.addEventListener('paste', (event) => {
+form.addEventListener('paste', (event) => {
   settleScreen();
   const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
   if (!lineEnd.test(text)) return;
   event.preventDefault();
   take(text);
 });
-document.getElementById('console').addEventListener('submit', (event) => {
+form.addEventListener('submit', (event) => {
   event.preventDefault();
   enter();
 });

@@ -99,8 +99,11 @@ async function load(how = 'navigate', at = site) {
   await page.evaluate(() => {
     window.focusLost = [];
     window.errors = [];
-    document.getElementById('line').addEventListener('focusout', () => {
-      if (document.body.dataset.state !== 'ended') window.focusLost.push(document.body.dataset.state);
+    // On the document: each run has a field of its own.
+    document.addEventListener('focusout', (event) => {
+      if (event.target.id === 'line' && document.body.dataset.state !== 'ended') {
+        window.focusLost.push(document.body.dataset.state);
+      }
     });
     window.addEventListener('error', (event) => window.errors.push(event.message));
     document.addEventListener('securitypolicyviolation', (event) => {
