@@ -105,11 +105,12 @@ function showAhead() {
 // moves to the screen with the program's answer.
 function handOver() {
   // The person has moved on from "Start again": it can go now (start()).
-  again.hidden = true;
+  // Only then: each change to the page costs an Enter's frame.
+  if (!again.hidden) again.hidden = true;
   const typed = typedAhead.shift();
   handedOver += typed.echo;
   chunks.push(typed.chunk);
-  replay().catch(fail);
+  replay(guessFor(typed.echo)).catch(fail);
 }
 
 // A line ended while the program waits is handed over at once, and the page
@@ -124,6 +125,13 @@ let fieldAfter = null;
 let waitedTooLong;
 function afterAnswer(value, cursor) {
   fieldAfter = {value, cursor};
+  // Answered already, from a guess (guessAnswer()); or ended, and the
+  // field's text stays (end()).
+  if (state === 'ended') fieldAfter = null;
+  if (state !== 'running') {
+    settleScreen();
+    return;
+  }
   clearTimeout(waitedTooLong);
   waitedTooLong = setTimeout(settleScreen, frameTime);
 }
@@ -131,7 +139,8 @@ function settleScreen() {
   if (fieldAfter === null) return;
   clearTimeout(waitedTooLong);
   line.value = fieldAfter.value;
-  line.setSelectionRange(fieldAfter.cursor, fieldAfter.cursor);
+  // The value's end, where setting it leaves the cursor, is the usual place.
+  if (fieldAfter.cursor !== line.value.length) line.setSelectionRange(fieldAfter.cursor, fieldAfter.cursor);
   fieldAfter = null;
   showAhead();
 }
@@ -153,26 +162,91 @@ const program = fetch('fuel-economy.wasm').then((response) => {
   return response.arrayBuffer().then((code) => WebAssembly.compile(code));
 });
 program.catch(() => {});  // told at the first replay
-let answer;
+// Each request to the worker has a number, which its answer carries.
+const asked = new Map();
+let requests = 0;
 const worker = new Worker('wasi.js');
-worker.addEventListener('message', (event) => answer(event.data));
+worker.addEventListener('message', (event) => {
+  const answer = asked.get(event.data.id);
+  asked.delete(event.data.id);
+  answer(event.data);
+});
 worker.addEventListener('error', (event) => {
   event.preventDefault();
   fail(new Error(event.message || 'wasi.js did not start'));
 });
 let moduleSent = false;
-
-// One run at a time: a replay starts only when the program waits or has
-// ended, or the page has just loaded.
-async function replay() {
-  setState('running');
-  const message = {chunks};
+async function ask(run) {
+  const message = {id: requests++, chunks: run};
   if (!moduleSent) message.module = await program;
   moduleSent = true;
-  const result = await new Promise((resolve) => {
-    answer = resolve;
+  return new Promise((resolve) => {
+    asked.set(message.id, resolve);
     worker.postMessage(message);
   });
+}
+
+// The worker's round trip, a few milliseconds on a slow phone, is taken
+// out of the time from Enter to the next prompt: while the program waits,
+// what it answers to the line in the field, were Enter pressed now, is
+// asked for as the line is typed. The program's answer depends on its input
+// alone, so an Enter on that line takes the answer at once, in the key's
+// own handler. One guess is asked for at a time, of the latest line, so
+// that fast typing does not queue runs; each once the key's frame is
+// painted, so that neither asking nor the run in the worker, which takes
+// a core of a phone's few, holds up what the key shows. A guess is for the line after the
+// first `count` of `chunks`: {chunks, count, line, answer, a promise, and
+// result, once answered}.
+let guess = null;
+let guessing = false;
+let guessSoon = false;
+function guessAnswer() {
+  if (guessSoon) return;
+  guessSoon = true;
+  requestAnimationFrame(() => setTimeout(() => {
+    guessSoon = false;
+    askGuess();
+  }));
+}
+function askGuess() {
+  if (state !== 'waiting' || typedAhead.length > 0 || guessing) return;
+  const typed = `${line.value}\n`;
+  if (guess !== null && guess.chunks === chunks && guess.count === chunks.length && guess.line === typed) return;
+  const made = {chunks, count: chunks.length, line: typed, result: null};
+  made.answer = ask([...chunks, encoder.encode(typed)]).then((result) => {
+    made.result = result;
+    return result;
+  });
+  guess = made;
+  guessing = true;
+  made.answer.then(() => {
+    guessing = false;
+    guessAnswer();
+  });
+}
+// The guess made for the line just handed over, if any.
+function guessFor(handed) {
+  const made = guess;
+  guess = null;
+  return made !== null && made.chunks === chunks && made.count === chunks.length - 1 &&
+    made.line === handed ? made : null;
+}
+
+// One run at a time: a replay starts only when the program waits or has
+// ended, or the page has just loaded. Its answer is the guess's where there
+// is one, at once if it has come and the program waits. An answer that ends
+// the program comes from the worker, as it did before guesses, in a task
+// after the key's: Firefox tells a screen reader of a caret moved to the
+// line's end (enter()) only after a focus moved in the same task, and Orca
+// then leaves "Start again", whose name holds the results, for the field.
+async function replay(guessed = null) {
+  setState('running');
+  let result = null;
+  if (guessed === null || (guessed.result !== null && !guessed.result.waiting)) {
+    result = await ask(chunks);
+  } else {
+    result = guessed.result === null ? await guessed.answer : guessed.result;
+  }
   if (result.error !== undefined) throw new Error(result.error);
   if (!result.output.startsWith(shown)) {
     throw new Error('the program wrote other text on the same input');
@@ -201,6 +275,7 @@ async function replay() {
       handOver();
     } else {
       setState('waiting');
+      guessAnswer();
     }
   } else {
     // The program's last words are said with the button, before it, as a
@@ -271,6 +346,7 @@ function start(rerun) {
   again.disabled = true;
   again.removeAttribute('aria-label');
   chunks = [];
+  guess = null;
   shown = firstWrite;
   replay().catch(fail);
 }
@@ -335,7 +411,8 @@ function take(text) {
 // A bare Enter sends the whole line, wherever the cursor is in it, as a
 // terminal's does.
 function enter() {
-  line.setSelectionRange(line.value.length, line.value.length);
+  const end = line.value.length;
+  if (line.selectionStart !== end || line.selectionEnd !== end) line.setSelectionRange(end, end);
   take('\n');
 }
 
@@ -365,6 +442,7 @@ form.addEventListener('input', (event) => {
   } else if (event.inputType === 'insertCompositionText') {
     composed = event.data || '';
   }
+  guessAnswer();
 });
 form.addEventListener('compositionstart', settleScreen);
 form.addEventListener('compositionend', () => {

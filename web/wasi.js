@@ -3,9 +3,9 @@
 // person typing: the program's first run compiles much of it, and every run
 // starts it anew.
 //
-// It answers each message {chunks}, the first with the compiled program as
-// {module, chunks} too, with what runWasi resolves to for them, and any
-// failure with {error}. The build runs runWasi under Node to write the
+// It answers each message {id, chunks}, the first with the compiled program
+// as {module} too, with what runWasi resolves to for them, and any failure
+// with {error}, each with the message's id. The build runs runWasi under Node to write the
 // first prompt into the page (prerender.mjs).
 //
 // The program imports a handful of WASI functions; the small shim below
@@ -127,9 +127,13 @@ async function runWasi(module, chunks) {
 
 // The page fetches and compiles the program, since only its own request can
 // take what it preloads, and hands it over with its first message.
+// Runs one at a time, in the order asked.
 let module;
+let done = Promise.resolve();
 self.addEventListener('message', (event) => {
+  const {id, chunks} = event.data;
   if (event.data.module) module = event.data.module;
-  runWasi(module, event.data.chunks)
-    .then((result) => self.postMessage(result), (error) => self.postMessage({error: error.message}));
+  done = done.then(() => runWasi(module, chunks))
+    .then((result) => self.postMessage(Object.assign({id}, result)),
+          (error) => self.postMessage({id, error: error.message}));
 });

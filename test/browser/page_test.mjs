@@ -248,6 +248,51 @@ test('trips typed a line at a time, on one load of the page', async (t) => {
   assert.equal(await page.evaluate(() => window.sameLoad), true);
 });
 
+// While the program waits, the page asks it, in its worker, what it would
+// answer to the line being typed, so that an Enter after a pause shows the
+// next prompt in the key's own handler. An answer asked for a line that was
+// then changed is not the one shown.
+test('an Enter after a pause is answered in its own handler, for the line as it is', async () => {
+  await load();
+  assert.equal(await settled(), 'waiting');
+  // What the page has asked its worker, each run by its last line, and
+  // which runs it has had answers to.
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    window.asked = [];
+    Worker.prototype.postMessage = function(message, ...rest) {
+      if (window.asked.length === 0) {
+        this.addEventListener('message', (event) => {
+          window.asked.find(({id}) => id === event.data.id).answered = true;
+        });
+      }
+      const last = message.chunks.at(-1);
+      window.asked.push({id: message.id, line: last ? new TextDecoder().decode(last) : null, answered: false});
+      post.call(this, message, ...rest);
+    };
+  });
+  const enterOnceAnswered = async (typed, edited) => {
+    await page.type(typed);
+    await page.waitFor((line) => window.asked.some((run) => run.line === line && run.answered), `${typed}\n`);
+    return page.evaluate((value) => {
+      const line = document.getElementById('line');
+      if (value !== null) line.value = value;
+      const key = (type) => line.dispatchEvent(new KeyboardEvent(type, {key: 'Enter', bubbles: true, cancelable: true}));
+      key('keydown');
+      const now = {state: document.body.dataset.state, screen: document.getElementById('screen').innerText};
+      key('keyup');
+      return now;
+    }, edited);
+  };
+  assert.deepEqual(await enterOnceAnswered('10', null),
+                   {state: 'waiting', screen: `${gallons}10\n${start}`});
+  await expectWaitingAt(workedTrip);
+  // Changed after its answer came, with no event, as a script might: the
+  // answer is the program's own to the line as it is.
+  assert.equal((await enterOnceAnswered('1000', '1000x')).state, 'running');
+  await expectEndedWith([gallons + '10', start + '1000x', end, ...invalid]);
+});
+
 // One Enter too many at the end, a double tap or a habit, starts the
 // program again, which costs nothing: the results stay above, and the new
 // prompt is in view with the field named by it, on a phone's short screen
