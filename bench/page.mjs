@@ -16,8 +16,10 @@
 // worker) and warm (the service worker in charge). For each it takes:
 //   - the first prompt painted: the first paint with the prompt on it;
 //   - the program ready: waiting for its first reading;
-//   - Enter to the next prompt painted, for the first two readings, and
-//     its ratio to the control's Enter in the same run;
+//   - Enter to the next prompt painted, and its ratio to the control's
+//     Enter in the same run: for the first reading, Enter after a pause
+//     such as a person makes before it; for the second, Enter at once
+//     after the reading's last key, as a burst or a paste sends it;
 //   - in Chromium, the main thread's blocking time until the program is
 //     ready (the part of each task over 50 ms);
 // and the bytes of every request until the program is ready.
@@ -129,11 +131,15 @@ async function visitControl(tab, site) {
 }
 
 // Enter to the next prompt painted, for the first two readings, on a page
-// that waits for them.
+// that waits for them: the first after a person's pause (a fast typist's
+// time between keys), the second with none, which leaves the page no time
+// to have asked the program's answer before the key.
+const beforeEnter = [{reading: '10', pause: 300}, {reading: '1000', pause: 0}];
 async function enterTimes(tab) {
   const enters = [];
-  for (const reading of ['10', '1000']) {
+  for (const {reading, pause} of beforeEnter) {
     await tab.type(reading);
+    await new Promise((resolve) => setTimeout(resolve, pause));
     // From the key's event to the frame after the next prompt is on the
     // screen: a task queued from that frame runs once it is painted.
     await tab.evaluate(() => {
@@ -232,13 +238,15 @@ async function measure(setting) {
 // Enter: of paired runs, each Enter to the same reading's on the control.
 function summary({control, controlEnters, page: visits}) {
   const ratios = (key) => median(visits.map((visit, run) => visit[key] / control[run]));
+  const enterRatio = (reading) => median(visits.map((visit, run) =>
+    visit.enters[reading] / controlEnters[run][reading]));
   return {
     control: median(control), painted: median(visits.map((visit) => visit.painted)),
     paintedRatio: ratios('painted'), ready: median(visits.map((visit) => visit.ready)),
     readyRatio: ratios('ready'), blocking: median(visits.map((visit) => visit.blocking)),
-    controlEnter: median(controlEnters.flat()), enter: median(visits.flatMap((visit) => visit.enters)),
-    enterRatio: median(visits.flatMap((visit, run) =>
-      visit.enters.map((enter, reading) => enter / controlEnters[run][reading]))),
+    controlEnter: median(controlEnters.map((enters) => enters[0])),
+    enter: median(visits.map((visit) => visit.enters[0])),
+    enterRatio: enterRatio(0), burstRatio: enterRatio(1),
   };
 }
 

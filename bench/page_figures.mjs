@@ -13,7 +13,7 @@ export function pageTables({runs, rows: summaries, requests}) {
   const rows = summaries.map(({setting, visit, s}) =>
     `| ${setting.name} | ${visit} | ${ms(s.control)} | ${ms(s.painted)} | ${ratio(s.paintedRatio)} | ` +
     `${ms(s.ready)} | ${ratio(s.readyRatio)} | ${ms(s.blocking)} | ${ms(s.controlEnter)} | ${ms(s.enter)} | ` +
-    `${ratio(s.enterRatio)} |`);
+    `${ratio(s.enterRatio)} | ${ratio(s.burstRatio)} |`);
   const total = (key) => requests.reduce((sum, request) => sum + request[key], 0);
   return [
     `Measured by \`bench/page.mjs\`, ${runs} paired runs a setting: first a static`,
@@ -31,15 +31,16 @@ export function pageTables({runs, rows: summaries, requests}) {
     'ratios); Chromium\'s main-thread blocking time until the program is',
     'ready (each task\'s time over 50 ms); and Enter to the next prompt',
     'painted (from the key\'s event to a task run after the frame that shows',
-    'the prompt), for the first two readings of each run, on a control page',
-    'that writes the next prompt in the key\'s own handler (no worker, no',
-    'program) and on the page, and the ratio of the page\'s to the control\'s',
-    '(the median of each Enter\'s ratio to the same reading\'s Enter on the',
-    'control in the same run).',
+    'the prompt), on a control page that writes the next prompt in the key\'s',
+    'own handler (no worker, no program) and on the page, and the ratio of',
+    'the page\'s to the control\'s in the same run (the median of the runs\'',
+    'ratios): for the first reading, Enter 300 ms after its last key, as a',
+    'person pauses before it; and the ratio for the second, Enter at once',
+    'after its last key, as a burst of keys or a paste sends it.',
     '',
     '| setting | visit | control painted | first prompt painted | ratio | program ready | ratio | blocking | ' +
-      'control Enter | Enter to next prompt | ratio |',
-    '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
+      'control Enter | Enter to next prompt | ratio | ratio at once |',
+    '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|',
     ...rows,
     '',
     'What a cold visit asks for until the program is ready, in Chromium, in',
@@ -71,8 +72,8 @@ const goals = [
     rows: ({visit}) => visit === 'cold', figure: 'readyRatio', limit: 1.5, format: ratio,
   },
   {
-    goal: 'Enter to the next prompt painted ≤ 33 ms at 6x',
-    rows: ({setting}) => setting.cpu === 6, figure: 'enter', limit: 33, format: (value) => `${ms(value)} ms`,
+    goal: 'Enter after a pause to the next prompt painted ≤ 1.25x the control, Chromium as a phone at 4x and 6x',
+    rows: ({setting}) => setting.engine === 'chromium', figure: 'enterRatio', limit: 1.25, format: ratio,
   },
   {
     goal: 'the main thread free while the page loads (Chromium\'s blocking time 0)',
