@@ -336,10 +336,8 @@ function start(rerun) {
     line.replaceWith(next);
     line = next;
   }
-  // Within the tap on "Start again", so that a phone opens its keyboard;
-  // and into view, which WebKitGTK does not bring a field that is new.
+  // Within the tap on "Start again", so that a phone opens its keyboard.
   line.focus();
-  line.scrollIntoView({block: 'nearest'});
   // The button is done with, and disabled, which hides it. As with the
   // field in end(), it stays on the page until the person has moved on,
   // with a line typed (handOver()).
