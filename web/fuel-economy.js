@@ -140,7 +140,8 @@ function settleScreen() {
   clearTimeout(waitedTooLong);
   line.value = fieldAfter.value;
   // The value's end, where setting it leaves the cursor, is the usual place.
-  if (fieldAfter.cursor !== line.value.length) line.setSelectionRange(fieldAfter.cursor, fieldAfter.cursor);
+  const {cursor} = fieldAfter;
+  if (cursor !== line.value.length) line.setSelectionRange(cursor, cursor);
   fieldAfter = null;
   showAhead();
 }
@@ -189,14 +190,14 @@ async function ask(run) {
 // The worker's round trip, a few milliseconds on a slow phone, is taken
 // out of the time from Enter to the next prompt: while the program waits,
 // what it answers to the line in the field, were Enter pressed now, is
-// asked for as the line is typed. The program's answer depends on its input
-// alone, so an Enter on that line takes the answer at once, in the key's
-// own handler. One guess is asked for at a time, of the latest line, so
-// that fast typing does not queue runs; each once the key's frame is
-// painted, so that neither asking nor the run in the worker, which takes
-// a core of a phone's few, holds up what the key shows. A guess is for the line after the
-// first `count` of `chunks`: {chunks, count, line, answer, a promise, and
-// result, once answered}.
+// asked for as the line is typed. The program's answer depends on its
+// input alone, so an Enter on that line takes the answer at once, in the
+// key's own handler. One guess is asked for at a time, of the latest line,
+// so that fast typing does not queue runs; each once the key's frame is
+// painted, so that neither asking nor the run in the worker, which takes a
+// core of a phone's few, holds up what the key shows. A guess is for the
+// line after the first `count` of `chunks`: {chunks, count, line, answer,
+// a promise, and result, once answered}.
 let guess = null;
 let guessing = false;
 let guessSoon = false;
@@ -211,7 +212,10 @@ function guessAnswer() {
 function askGuess() {
   if (state !== 'waiting' || typedAhead.length > 0 || guessing) return;
   const typed = `${line.value}\n`;
-  if (guess !== null && guess.chunks === chunks && guess.count === chunks.length && guess.line === typed) return;
+  if (guess !== null && guess.chunks === chunks && guess.count === chunks.length &&
+      guess.line === typed) {
+    return;
+  }
   const made = {chunks, count: chunks.length, line: typed, result: null};
   made.answer = ask([...chunks, encoder.encode(typed)]).then((result) => {
     made.result = result;
@@ -235,8 +239,8 @@ function guessFor(handed) {
 // One run at a time: a replay starts only when the program waits or has
 // ended, or the page has just loaded. Its answer is the guess's where there
 // is one, at once if it has come and the program waits. An answer that ends
-// the program comes from the worker, as it did before guesses, in a task
-// after the key's: Firefox tells a screen reader of a caret moved to the
+// the program is asked of the worker again, to be handled in a task after
+// the key's: Firefox tells a screen reader of a caret moved to the
 // line's end (enter()) only after a focus moved in the same task, and Orca
 // then leaves "Start again", whose name holds the results, for the field.
 async function replay(guessed = null) {
