@@ -125,10 +125,8 @@ let fieldAfter = null;
 let waitedTooLong;
 function afterAnswer(value, cursor) {
   fieldAfter = {value, cursor};
-  // Answered already, from a guess (guessAnswer()); or ended, and the
-  // field's text stays (end()).
-  if (state === 'ended') fieldAfter = null;
-  if (state !== 'running') {
+  // Answered already, from a guess (guessAnswer()).
+  if (state === 'waiting') {
     settleScreen();
     return;
   }
@@ -196,7 +194,7 @@ async function ask(run) {
 // so that fast typing does not queue runs; each once the key's frame is
 // painted, so that neither asking nor the run in the worker, which takes a
 // core of a phone's few, holds up what the key shows. A guess is for the
-// line after the first `count` of `chunks`: {chunks, count, line, answer,
+// line after the first `count` of this run's chunks: {count, line, answer,
 // a promise, and result, once answered}.
 let guess = null;
 let guessing = false;
@@ -212,11 +210,8 @@ function guessAnswer() {
 function askGuess() {
   if (state !== 'waiting' || typedAhead.length > 0 || guessing) return;
   const typed = `${line.value}\n`;
-  if (guess !== null && guess.chunks === chunks && guess.count === chunks.length &&
-      guess.line === typed) {
-    return;
-  }
-  const made = {chunks, count: chunks.length, line: typed, result: null};
+  if (guessIs(chunks.length, typed)) return;
+  const made = {count: chunks.length, line: typed, result: null};
   made.answer = ask([...chunks, encoder.encode(typed)]).then((result) => {
     made.result = result;
     return result;
@@ -228,12 +223,14 @@ function askGuess() {
     guessAnswer();
   });
 }
+function guessIs(count, typed) {
+  return guess !== null && guess.count === count && guess.line === typed;
+}
 // The guess made for the line just handed over, if any.
 function guessFor(handed) {
-  const made = guess;
+  const made = guessIs(chunks.length - 1, handed) ? guess : null;
   guess = null;
-  return made !== null && made.chunks === chunks && made.count === chunks.length - 1 &&
-    made.line === handed ? made : null;
+  return made;
 }
 
 // One run at a time: a replay starts only when the program waits or has
@@ -348,6 +345,7 @@ function start(rerun) {
   again.disabled = true;
   again.removeAttribute('aria-label');
   chunks = [];
+  // A guess is for the last run's chunks.
   guess = null;
   shown = firstWrite;
   replay().catch(fail);

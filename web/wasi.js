@@ -5,8 +5,9 @@
 //
 // It answers each message {id, chunks}, the first with the compiled program
 // as {module} too, with what runWasi resolves to for them, and any failure
-// with {error}, each with the message's id. The build runs runWasi under Node to write the
-// first prompt into the page (prerender.mjs).
+// with {error}, each with the message's id, which is how the page matches
+// answers to runs. The build runs runWasi under Node to write the first
+// prompt into the page (prerender.mjs).
 //
 // The program imports a handful of WASI functions; the small shim below
 // answers them, and any other with ENOSYS. A package would bring a general
@@ -127,13 +128,11 @@ async function runWasi(module, chunks) {
 
 // The page fetches and compiles the program, since only its own request can
 // take what it preloads, and hands it over with its first message.
-// Runs one at a time, in the order asked.
 let module;
-let done = Promise.resolve();
 self.addEventListener('message', (event) => {
   const {id, chunks} = event.data;
   if (event.data.module) module = event.data.module;
-  done = done.then(() => runWasi(module, chunks))
+  runWasi(module, chunks)
     .then((result) => self.postMessage(Object.assign({id}, result)),
           (error) => self.postMessage({id, error: error.message}));
 });
