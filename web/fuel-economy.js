@@ -81,23 +81,40 @@ function say(text) {
 
 // The field runs from the cursor, where the screen's text ends, to the end
 // of that line, as the rest of a terminal's line is the cursor's to fill.
-// Measured once a frame, before it is painted, so that an Enter's changes
-// to the screen cost one layout, not one each.
+// Narrowed at the end of the task that changed the screen, so that it sits
+// on the line it is to fill, and measured in the frame that shows it, in
+// the one layout that frame needs. An empty field, as after an Enter, shows
+// nothing of its width: it is measured once that frame is painted, when the
+// layout costs nothing, so that the key's frame waits for one layout, not
+// two.
 let fitting = false;
 function fitLine() {
   if (fitting) return;
   fitting = true;
-  requestAnimationFrame(() => {
-    fitting = false;
-    if (line.hidden || line.disabled) return;
+  // As a microtask (queueMicrotask is younger than WebAssembly in browsers).
+  Promise.resolve().then(() => {
+    if (line.hidden || line.disabled) {
+      fitting = false;
+      return;
+    }
     line.style.width = '1ch';
-    const room = consoleScreen.getBoundingClientRect().right - line.getBoundingClientRect().left;
-    line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
+    if (line.value === '') {
+      requestAnimationFrame(() => setTimeout(measureLine));
+    } else {
+      requestAnimationFrame(measureLine);
+    }
   });
+}
+function measureLine() {
+  fitting = false;
+  const room = consoleScreen.getBoundingClientRect().right - line.getBoundingClientRect().left;
+  line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
 }
 
 function showAhead() {
-  ahead.textContent = handedOver + typedAhead.map((typed) => typed.echo).join('');
+  const text = handedOver + typedAhead.map((typed) => typed.echo).join('');
+  // Only a change: each costs an Enter's frame.
+  if (ahead.textContent !== text) ahead.textContent = text;
   fitLine();
 }
 

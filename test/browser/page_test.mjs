@@ -410,6 +410,7 @@ async function expectFieldAtCursor() {
     assert.ok(Math.abs(field.left - screen.left) < 2, 'the field does not start its line');
   }
   assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
+  assert.ok(field.right >= screen.right - 3, 'the field stops short of the end of its line');
 }
 
 // The screen wraps at blanks: a word on the screen that fits on a line is
@@ -453,8 +454,8 @@ test('at a phone\'s width, the field is where a terminal\'s cursor would be', as
       await load();
       for (const typed of ['10', '1000', '1300']) {
         assert.equal(await settled(), 'waiting');
-        // The page fits the field to its line before the next frame is
-        // painted.
+        // The page fits the field to its line once the frame that shows
+        // the prompt is painted.
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
         await expectFieldAtCursor();
         await expectWordsWhole();
