@@ -99,9 +99,11 @@ async function load(how = 'navigate', at = site) {
   await page.evaluate(() => {
     window.focusLost = [];
     window.errors = [];
-    // On the document: each run has a field of its own.
+    // On the document: each prompt has a field of its own, and the focus
+    // may only move on to the next.
     document.addEventListener('focusout', (event) => {
-      if (event.target.id === 'line' && document.body.dataset.state !== 'ended') {
+      const toField = event.relatedTarget !== null && event.relatedTarget.id === 'line';
+      if (event.target.matches('#screen input') && !toField && document.body.dataset.state !== 'ended') {
         window.focusLost.push(document.body.dataset.state);
       }
     });
@@ -385,8 +387,9 @@ test('pasted and inserted text is taken as typed', async (t) => {
 
 // The field is where a terminal's cursor would be: right after the prompt
 // on its line, or at the start of the next line where the prompt fills its
-// own; and it ends where the screen does.
-async function expectFieldAtCursor() {
+// own; and, once the page's script has fitted it, it ends where the screen
+// does.
+async function expectFieldAtCursor({fitted = true} = {}) {
   const {blank, field, screen} = await page.evaluate(() => {
     const text = document.getElementById('transcript').lastChild;
     const range = document.createRange();
@@ -410,7 +413,7 @@ async function expectFieldAtCursor() {
     assert.ok(Math.abs(field.left - screen.left) < 2, 'the field does not start its line');
   }
   assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
-  assert.ok(field.right >= screen.right - 3, 'the field stops short of the end of its line');
+  if (fitted) assert.ok(field.right >= screen.right - 3, 'the field stops short of the end of its line');
 }
 
 // The screen wraps at blanks: a word on the screen that fits on a line is
@@ -520,7 +523,7 @@ if (engine === 'chromium') {
         await load();
         assert.deepEqual(await screenLines(), [gallons]);
         await expectFocusOnField();
-        await expectFieldAtCursor();
+        await expectFieldAtCursor({fitted: false});
       }
       assert.ok(await page.hasAccessibleName('#line', gallons.trim()));
       assert.match(await page.evaluate(() => document.getElementById('note').innerText),
