@@ -271,24 +271,23 @@ async function replay(guessed = null) {
     throw new Error('the program wrote other text on the same input');
   }
   const written = result.output.slice(shown.length);
+  // The prompt it waits at, which the program wrote last; the line ends
+  // before it on the screen may be the person's own.
+  const prompt = result.waiting ? result.lastWrite.slice(result.lastWrite.lastIndexOf('\n') + 1) : '';
+  // What came before the prompt is said from the log, and the prompt as the
+  // name of a new field, focused, which every screen reader says: WebKitGTK
+  // tells a screen reader neither of a live region's text nor of a change
+  // of the focused field's name. The focus lays the page out at once: before
+  // the screen's text changes, it has only the new field to lay out.
+  const renewed = result.waiting && chunks.length > 0;
+  if (renewed) renew(prompt.trim());
   show(handedOver + written);
   handedOver = '';
   shown = result.output;
-  if (result.waiting) {
-    // The prompt it waits at, which the program wrote last; the line ends
-    // before it on the screen may be the person's own.
-    const prompt = result.lastWrite.slice(result.lastWrite.lastIndexOf('\n') + 1);
-    if (chunks.length > 0) {
-      // What came before the prompt is said from the log, and the prompt as
-      // the name of a new field, focused, which every screen reader says:
-      // WebKitGTK tells a screen reader neither of a live region's text nor
-      // of a change of the focused field's name. A field is made anew only
-      // once its prompt has come, so that it is never empty of one.
-      say(written.slice(0, written.length - (written.endsWith(prompt) ? prompt.length : 0)));
-      renew(prompt.trim());
-    } else {
-      settleScreen();
-    }
+  if (renewed) {
+    say(written.slice(0, written.length - (written.endsWith(prompt) ? prompt.length : 0)));
+  } else if (result.waiting) {
+    settleScreen();
   } else {
     // What follows the last line handed over stays in the field, which goes
     // with it when the program has ended (end()).
