@@ -13,8 +13,9 @@
 //
 // Like a terminal, the page keeps every key typed while the program is busy
 // (its type-ahead): lines ended meanwhile wait in a queue, shown where they
-// were typed, and are handed over one a read, in order. The field is never
-// hidden or blurred between readings, so a phone keeps its keyboard open.
+// were typed, and are handed over one a read, in order. The focus goes from
+// each prompt's field straight to the next, never to nothing, so a phone
+// keeps its keyboard open.
 // ECMAScript 2017, which every browser with WebAssembly runs.
 'use strict';
 
@@ -63,9 +64,10 @@ function show(text) {
   if (text !== '') transcript.append(document.createTextNode(text));
 }
 
-// What the program writes is said by a screen reader from a log of its own,
-// not from the screen, which also holds the lines typed: the person hears
-// those key by key as they type them. Each write is an element of its own,
+// What the program writes, but for its prompts (renew()) and its last words
+// (replay()), is said by a screen reader from a log of its own, not from the
+// screen, which also holds the lines typed: the person hears those key by
+// key as they type them. Each write is an element of its own,
 // which every engine announces as new (WebKitGTK announces no text added to
 // an element), and one message, which the next does not cut off.
 function linesOf(text) {
