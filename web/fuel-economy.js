@@ -13,9 +13,8 @@
 //
 // Like a terminal, the page keeps every key typed while the program is busy
 // (its type-ahead): lines ended meanwhile wait in a queue, shown where they
-// were typed, and are handed over one a read, in order. The focus goes from
-// each prompt's field straight to the next, never to nothing, so a phone
-// keeps its keyboard open.
+// were typed, and are handed over one a read, in order. The field is never
+// hidden or blurred between readings, so a phone keeps its keyboard open.
 // ECMAScript 2017, which every browser with WebAssembly runs.
 'use strict';
 
@@ -23,7 +22,7 @@ const consoleScreen = document.getElementById('screen');
 const transcript = document.getElementById('transcript');
 const ahead = document.getElementById('ahead');
 const form = document.getElementById('console');
-// A new one for each prompt (renew()).
+// A new one for each run (start()).
 let line = document.getElementById('line');
 const again = document.getElementById('again');
 const heard = document.getElementById('heard');
@@ -64,10 +63,9 @@ function show(text) {
   if (text !== '') transcript.append(document.createTextNode(text));
 }
 
-// What the program writes, but for its prompts (renew()) and its last words
-// (replay()), is said by a screen reader from a log of its own, not from the
-// screen, which also holds the lines typed: the person hears those key by
-// key as they type them. Each write is an element of its own,
+// What the program writes is said by a screen reader from a log of its own,
+// not from the screen, which also holds the lines typed: the person hears
+// those key by key as they type them. Each write is an element of its own,
 // which every engine announces as new (WebKitGTK announces no text added to
 // an element), and one message, which the next does not cut off.
 function linesOf(text) {
@@ -142,10 +140,9 @@ function handOver() {
 const frameTime = 16;
 let fieldAfter = null;
 let waitedTooLong;
-function afterAnswer() {
-  // Answered already, from a guess (guessAnswer()), and the field made
-  // anew with it (renew()).
-  if (fieldAfter === null) return;
+function afterAnswer(value, cursor) {
+  fieldAfter = {value, cursor};
+  // Answered already, from a guess (guessAnswer()).
   if (state === 'waiting') {
     settleScreen();
     return;
@@ -273,31 +270,25 @@ async function replay(guessed = null) {
     throw new Error('the program wrote other text on the same input');
   }
   const written = result.output.slice(shown.length);
-  // The prompt it waits at, which the program wrote last; the line ends
-  // before it on the screen may be the person's own.
-  const prompt = result.waiting ? result.lastWrite.slice(result.lastWrite.lastIndexOf('\n') + 1) : '';
-  // What came before the prompt is said from the log, and the prompt as the
-  // name of a new field, focused, which every screen reader says: WebKitGTK
-  // tells a screen reader neither of a live region's text nor of a change
-  // of the focused field's name. The focus lays the page out at once: before
-  // the screen's text changes, it has only the new field to lay out.
-  const renewed = result.waiting && chunks.length > 0;
-  if (renewed) renew(prompt.trim());
   show(handedOver + written);
   handedOver = '';
-  shown = result.output;
-  if (renewed) {
-    say(written.slice(0, written.length - (written.endsWith(prompt) ? prompt.length : 0)));
-  } else if (result.waiting) {
+  // What follows the last line handed over stays in the field, which goes
+  // with it when the program has ended (end()).
+  if (result.waiting) {
     settleScreen();
   } else {
-    // What follows the last line handed over stays in the field, which goes
-    // with it when the program has ended (end()).
     clearTimeout(waitedTooLong);
     fieldAfter = null;
   }
   showAhead();
+  shown = result.output;
   if (result.waiting) {
+    // Named by the prompt it answers, which the program wrote last; the
+    // line ends before it on the screen may be the person's own.
+    const prompt = result.lastWrite;
+    line.setAttribute('aria-label', prompt.slice(prompt.lastIndexOf('\n') + 1).trim());
+    // The first prompt is said as the field's name, when it takes the focus.
+    if (chunks.length > 0) say(written);
     if (typedAhead.length > 0) {
       handOver();
     } else {
@@ -331,40 +322,6 @@ function end() {
   line.disabled = true;
 }
 
-// The field for the next prompt, in place of the last one, named by it and
-// focused, with what the last held after the line handed over (fieldAfter,
-// or the last field's own text, typed ahead): focus moving from field to
-// field keeps a phone's keyboard open. The last field stays, disabled,
-// which hides it, and narrowed, until the run is over: Orca takes a field
-// removed while it is in one for the one it is in made anew, and moves
-// to the field that has the focus without a word.
-let retired = [];
-// A composition open in text typed ahead goes on in its field: the focus
-// moving would end it, and an input method could then commit its text into
-// the next field as well. The field is made anew once it ends.
-let composing = false;
-let renewOnceComposed = null;
-function renew(name) {
-  const {value, cursor} = fieldAfter !== null ? fieldAfter : {value: line.value, cursor: line.selectionStart};
-  renewOnceComposed = composing && value !== '' ? name : null;
-  if (renewOnceComposed !== null) return;
-  clearTimeout(waitedTooLong);
-  fieldAfter = null;
-  const next = line.cloneNode(false);
-  next.value = value;
-  next.disabled = false;
-  next.setAttribute('aria-label', name);
-  line.removeAttribute('id');
-  line.after(next);
-  next.focus();
-  // A clone's cursor is at the start of the text it was cloned with.
-  if (value !== '') next.setSelectionRange(cursor, cursor);
-  line.disabled = true;
-  line.style.width = '0';
-  retired.push(line);
-  line = next;
-}
-
 // Says whether the line was handed over at once.
 function type(echo, chunk) {
   typedAhead.push({echo, chunk});
@@ -388,15 +345,17 @@ function start(rerun) {
     // and name could be read with them, in Firefox, when the focus comes
     // before the engine has told of the changes; and Orca says nothing, in
     // WebKitGTK, of a focus that returns to the field it last read the
-    // caret in. Within the tap on "Start again", so that a phone opens its
-    // keyboard. The last run's fields go: the focus is on "Start again".
-    for (const field of retired) field.remove();
-    retired = [];
-    fieldAfter = {value: '', cursor: 0};
-    renew(firstPrompt);
-  } else {
-    line.focus();
+    // caret in. The last run's field goes; the focus left it for "Start
+    // again" a whole run ago.
+    const next = line.cloneNode(false);
+    next.value = '';
+    next.disabled = false;
+    next.setAttribute('aria-label', firstPrompt);
+    line.replaceWith(next);
+    line = next;
   }
+  // Within the tap on "Start again", so that a phone opens its keyboard.
+  line.focus();
   // The button is done with, and disabled, which hides it. As with the
   // field in end(), it stays on the page until the person has moved on,
   // with a line typed (handOver()).
@@ -450,27 +409,20 @@ function take(text) {
   const last = parts.pop();
   const before = line.value.slice(0, line.selectionStart);
   const after = line.value.slice(line.selectionEnd);
-  const value = (parts.length > 0 ? '' : before) + last + after;
-  const cursor = value.length - after.length;
-  if (parts.length === 0) {
-    line.value = value;
-    line.setSelectionRange(cursor, cursor);
-    return;
-  }
-  // Known before the lines are handed over, for a field made anew at once
-  // (renew()).
-  fieldAfter = {value, cursor};
   let handedAtOnce = true;
   parts.forEach((part, index) => {
     const typed = `${index === 0 ? before : ''}${part}\n`;
     handedAtOnce = type(typed, encoder.encode(typed)) && handedAtOnce;
   });
-  if (handedAtOnce) {
-    afterAnswer();
+  const value = (parts.length > 0 ? '' : before) + last + after;
+  const cursor = value.length - after.length;
+  if (parts.length > 0 && handedAtOnce) {
+    afterAnswer(value, cursor);
   } else {
-    settleScreen();
+    line.value = value;
+    line.setSelectionRange(cursor, cursor);
   }
-  endedLine();
+  if (parts.length > 0) endedLine();
 }
 
 // A bare Enter sends the whole line, wherever the cursor is in it, as a
@@ -509,14 +461,9 @@ form.addEventListener('input', (event) => {
   }
   guessAnswer();
 });
-form.addEventListener('compositionstart', () => {
-  composing = true;
-  settleScreen();
-});
+form.addEventListener('compositionstart', settleScreen);
 form.addEventListener('compositionend', () => {
   composed = '';
-  composing = false;
-  if (renewOnceComposed !== null) renew(renewOnceComposed);
 });
 
 form.addEventListener('keydown', (event) => {
@@ -529,12 +476,10 @@ form.addEventListener('keydown', (event) => {
     // As on a terminal: what is typed goes without a line end, and on an
     // empty line the input ends.
     event.preventDefault();
-    const typed = line.value;
-    fieldAfter = {value: '', cursor: 0};
-    if (type(typed, typed === '' ? null : encoder.encode(typed))) {
-      afterAnswer();
+    if (type(line.value, line.value === '' ? null : encoder.encode(line.value))) {
+      afterAnswer('', 0);
     } else {
-      settleScreen();
+      line.value = '';
     }
   }
 });

@@ -99,11 +99,9 @@ async function load(how = 'navigate', at = site) {
   await page.evaluate(() => {
     window.focusLost = [];
     window.errors = [];
-    // On the document: each prompt has a field of its own, and the focus
-    // may only move on to the next.
+    // On the document: each run has a field of its own.
     document.addEventListener('focusout', (event) => {
-      const toField = event.relatedTarget !== null && event.relatedTarget.id === 'line';
-      if (event.target.matches('#screen input') && !toField && document.body.dataset.state !== 'ended') {
+      if (event.target.id === 'line' && document.body.dataset.state !== 'ended') {
         window.focusLost.push(document.body.dataset.state);
       }
     });
