@@ -88,6 +88,10 @@ function say(text) {
 // layout costs nothing, so that the key's frame waits for one layout, not
 // two.
 let fitting = false;
+// A task queued from a frame's callbacks runs once that frame is painted.
+function afterPaint(callback) {
+  requestAnimationFrame(() => setTimeout(callback));
+}
 function fitLine() {
   if (fitting) return;
   fitting = true;
@@ -99,7 +103,7 @@ function fitLine() {
     }
     line.style.width = '1ch';
     if (line.value === '') {
-      requestAnimationFrame(() => setTimeout(measureLine));
+      afterPaint(measureLine);
     } else {
       requestAnimationFrame(measureLine);
     }
@@ -219,10 +223,10 @@ let guessSoon = false;
 function guessAnswer() {
   if (guessSoon) return;
   guessSoon = true;
-  requestAnimationFrame(() => setTimeout(() => {
+  afterPaint(() => {
     guessSoon = false;
     askGuess();
-  }));
+  });
 }
 function askGuess() {
   if (state !== 'waiting' || typedAhead.length > 0 || guessing) return;
