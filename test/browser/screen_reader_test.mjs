@@ -22,7 +22,7 @@
 // and names what it waited for.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {mkdir, readFile, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
@@ -46,6 +46,16 @@ const limits = {desktop: 60, whole: 480, orca: 90, window: 120, utterance: 30, k
 // Each wait is within() (browsers.mjs): the polled ones poll, since Orca's
 // log and the X server tell no one when they change.
 const seconds = (limit) => limit * 1000;
+
+// A failure's cause is in the order of what the engine told Orca and what
+// Orca made of it, which a run that keeps no home (CI's) would lose: the
+// last of those lines of Orca's debug log.
+function tellOrcasSide(log) {
+  const lines = existsSync(log) ? readFileSync(log, 'utf8').split(/\r?\n/) : [];
+  const told = lines.filter((text) => /EVENT MANAGER: object:|Changing locusOfFocus|SPEECH OUTPUT:/.test(text));
+  console.error(`screen_reader_test.mjs ${engine}: the last ${Math.min(told.length, 150)} of Orca's events, ` +
+                `focus changes and utterances, from its debug log:\n${told.slice(-150).join('\n')}`);
+}
 
 // First the desktop: this script again, inside a virtual X server and a D-Bus
 // session of its own, with a home of its own, so that nothing of the
@@ -95,6 +105,7 @@ if (!process.env.FUEL_ECONOMY_DESKTOP) {
     await within(10000, 'the desktop to end', ended).catch(() => run.kill('SIGKILL'));
     status = 1;
   }
+  if (status !== 0) tellOrcasSide(join(home, 'orca.log'));
   if (!process.env.KEEP_HOME) rmSync(home, {recursive: true, force: true});
   process.exit(status ?? 1);
 }
