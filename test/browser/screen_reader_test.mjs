@@ -52,9 +52,10 @@ const seconds = (limit) => limit * 1000;
 // last of those lines of Orca's debug log.
 function tellOrcasSide(log) {
   const lines = existsSync(log) ? readFileSync(log, 'utf8').split(/\r?\n/) : [];
-  const told = lines.filter((text) => /EVENT MANAGER: object:|Changing locusOfFocus|SPEECH OUTPUT:/.test(text));
-  console.error(`screen_reader_test.mjs ${engine}: the last ${Math.min(told.length, 150)} of Orca's events, ` +
-                `focus changes and utterances, from its debug log:\n${told.slice(-150).join('\n')}`);
+  const told = lines.filter((text) => /EVENT MANAGER: object:|Changing locusOfFocus|SPEECH OUTPUT:/.test(text))
+    .slice(-150);
+  console.error(`screen_reader_test.mjs ${engine}: the last ${told.length} of Orca's events, ` +
+                `focus changes and utterances, from its debug log:\n${told.join('\n')}`);
 }
 
 // First the desktop: this script again, inside a virtual X server and a D-Bus
