@@ -140,21 +140,28 @@ async function enterTimes(tab) {
   for (const {reading, pause} of beforeEnter) {
     await tab.type(reading);
     await new Promise((resolve) => setTimeout(resolve, pause));
-    // From the key's event to the frame after the next prompt is on the
-    // screen: a task queued from that frame runs once it is painted.
+    // From the key's event to the frame that has the next prompt on the
+    // screen: a task queued from that frame runs once it is painted. The
+    // frame's callback is asked for as the key comes, before the page's own
+    // handlers run, so that its task is the first after the paint: what the
+    // page queues for after the paint, which the person does not wait for,
+    // is not counted.
     await tab.evaluate(() => {
       window.answered = new Promise((resolve) => {
         const transcript = document.getElementById('transcript');
-        let pressed;
         document.addEventListener('keydown', (event) => {
-          pressed = event.timeStamp;
+          const pressed = event.timeStamp;
+          const before = transcript.textContent.length;
+          const painted = () => {
+            const text = transcript.textContent;
+            if (text.length > before && /: $/.test(text)) {
+              setTimeout(() => resolve(performance.now() - pressed));
+            } else {
+              requestAnimationFrame(painted);
+            }
+          };
+          requestAnimationFrame(painted);
         }, {capture: true, once: true});
-        const observer = new MutationObserver(() => {
-          if (!/: $/.test(transcript.textContent)) return;
-          observer.disconnect();
-          requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - pressed)));
-        });
-        observer.observe(transcript, {childList: true, characterData: true, subtree: true});
       });
     });
     await tab.press('Enter');
