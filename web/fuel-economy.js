@@ -13,8 +13,9 @@
 //
 // Like a terminal, the page keeps every key typed while the program is busy
 // (its type-ahead): lines ended meanwhile wait in a queue, shown where they
-// were typed, and are handed over one a read, in order. The field is never
-// hidden or blurred between readings, so a phone keeps its keyboard open.
+// were typed, and are handed over one a read, in order. The focus goes from
+// each prompt's field straight to the next, never to nothing, so a phone
+// keeps its keyboard open.
 // ECMAScript 2017, which every browser with WebAssembly runs.
 'use strict';
 
@@ -22,7 +23,7 @@ const consoleScreen = document.getElementById('screen');
 const transcript = document.getElementById('transcript');
 const ahead = document.getElementById('ahead');
 const form = document.getElementById('console');
-// A new one for each run (start()).
+// A new one for each prompt (renew()).
 let line = document.getElementById('line');
 const again = document.getElementById('again');
 const heard = document.getElementById('heard');
@@ -63,9 +64,10 @@ function show(text) {
   if (text !== '') transcript.append(document.createTextNode(text));
 }
 
-// What the program writes is said by a screen reader from a log of its own,
-// not from the screen, which also holds the lines typed: the person hears
-// those key by key as they type them. Each write is an element of its own,
+// What the program writes, but for its prompts (renew()) and its last words
+// (replay()), is said by a screen reader from a log of its own, not from the
+// screen, which also holds the lines typed: the person hears those key by
+// key as they type them. Each write is an element of its own,
 // which every engine announces as new (WebKitGTK announces no text added to
 // an element), and one message, which the next does not cut off.
 function linesOf(text) {
@@ -144,9 +146,10 @@ function handOver() {
 const frameTime = 16;
 let fieldAfter = null;
 let waitedTooLong;
-function afterAnswer(value, cursor) {
-  fieldAfter = {value, cursor};
-  // Answered already, from a guess (guessAnswer()).
+function afterAnswer() {
+  // Answered already, from a guess (guessAnswer()), and the field made
+  // anew with it (renew()).
+  if (fieldAfter === null) return;
   if (state === 'waiting') {
     settleScreen();
     return;
@@ -274,25 +277,30 @@ async function replay(guessed = null) {
     throw new Error('the program wrote other text on the same input');
   }
   const written = result.output.slice(shown.length);
+  // The prompt it waits at, which the program wrote last; the line ends
+  // before it on the screen may be the person's own.
+  const prompt = result.waiting ? result.lastWrite.slice(result.lastWrite.lastIndexOf('\n') + 1) : '';
+  // What came before the prompt is said from the log, and the prompt as the
+  // name of a new field, focused, which every screen reader says: WebKitGTK
+  // tells a screen reader neither of a live region's text nor of a change
+  // of the focused field's name.
+  const renewed = result.waiting && chunks.length > 0;
+  if (renewed) renew(prompt.trim());
   show(handedOver + written);
   handedOver = '';
-  // What follows the last line handed over stays in the field, which goes
-  // with it when the program has ended (end()).
-  if (result.waiting) {
+  shown = result.output;
+  if (renewed) {
+    say(written.slice(0, written.length - (written.endsWith(prompt) ? prompt.length : 0)));
+  } else if (result.waiting) {
     settleScreen();
   } else {
+    // What follows the last line handed over stays in the field, which goes
+    // with it when the program has ended (end()).
     clearTimeout(waitedTooLong);
     fieldAfter = null;
   }
   showAhead();
-  shown = result.output;
   if (result.waiting) {
-    // Named by the prompt it answers, which the program wrote last; the
-    // line ends before it on the screen may be the person's own.
-    const prompt = result.lastWrite;
-    line.setAttribute('aria-label', prompt.slice(prompt.lastIndexOf('\n') + 1).trim());
-    // The first prompt is said as the field's name, when it takes the focus.
-    if (chunks.length > 0) say(written);
     if (typedAhead.length > 0) {
       handOver();
     } else {
@@ -317,6 +325,7 @@ async function replay(guessed = null) {
 // for the same reason, unseen: as after a program on a terminal, what the
 // program did not read is gone at the next start.
 function end() {
+  dropNextField();
   typedAhead = [];
   showAhead();
   again.hidden = false;
@@ -324,6 +333,77 @@ function end() {
   setState('ended');
   again.focus();
   line.disabled = true;
+}
+
+// The field for the next prompt, in place of the last one, named by it, so
+// that every screen reader says the prompt as the focus comes to it. Kept
+// out of the key's frame, which shows the prompt: put on the page, unseen,
+// once that frame is painted, and given the focus, with what the last field
+// holds (typed ahead meanwhile too), once the next is. WebKitGTK at times
+// told a screen reader of the caret in a field made in the same task as its
+// focus before it told of the focus, and Orca then took the field for the
+// focus without a word. Focus moving from field to field keeps a phone's
+// keyboard open. The last field stays, disabled, which hides it, and
+// narrowed, until the run is over: Orca takes a field removed while it is
+// in one for the one it is in made anew, and moves to the field that has
+// the focus without a word. While a field waits for the focus, the body has
+// the class `renewing`, for the page's tests.
+let retired = [];
+let nextField = null;
+function renew(name, now = false) {
+  settleScreen();
+  // Lines handed over in one task: only the last prompt's field is wanted.
+  dropNextField();
+  const next = line.cloneNode(false);
+  next.removeAttribute('id');
+  next.removeAttribute('style');
+  next.value = '';
+  next.disabled = false;
+  next.setAttribute('aria-label', name);
+  next.classList.add('next');
+  nextField = next;
+  document.body.classList.add('renewing');
+  // Within a tap, so that a phone opens its keyboard; and where a
+  // composition is open, before text is typed ahead into it.
+  if (now || composing) {
+    moveOn();
+    return;
+  }
+  afterPaint(() => {
+    if (nextField !== next) return;
+    line.after(next);
+    afterPaint(moveOn);
+  });
+}
+function dropNextField() {
+  if (nextField === null) return;
+  nextField.remove();
+  nextField = null;
+  document.body.classList.remove('renewing');
+}
+// A composition open in text typed ahead goes on in its field: the focus
+// moving would end it, and an input method could then commit its text into
+// the next field as well. The focus moves once it ends.
+let composing = false;
+function moveOn() {
+  if (nextField === null || (composing && line.value !== '')) return;
+  const next = nextField;
+  nextField = null;
+  document.body.classList.remove('renewing');
+  if (!next.isConnected) line.after(next);
+  const {value, selectionStart, selectionEnd} = line;
+  next.value = value;
+  next.classList.remove('next');
+  line.removeAttribute('id');
+  next.id = 'line';
+  next.focus();
+  // The cursor, or the selection, where it was in the last field.
+  if (value !== '') next.setSelectionRange(selectionStart, selectionEnd);
+  line.disabled = true;
+  line.style.width = '0';
+  retired.push(line);
+  line = next;
+  fitLine();
 }
 
 // Says whether the line was handed over at once.
@@ -349,17 +429,15 @@ function start(rerun) {
     // and name could be read with them, in Firefox, when the focus comes
     // before the engine has told of the changes; and Orca says nothing, in
     // WebKitGTK, of a focus that returns to the field it last read the
-    // caret in. The last run's field goes; the focus left it for "Start
-    // again" a whole run ago.
-    const next = line.cloneNode(false);
-    next.value = '';
-    next.disabled = false;
-    next.setAttribute('aria-label', firstPrompt);
-    line.replaceWith(next);
-    line = next;
+    // caret in. Within the tap on "Start again", so that a phone opens its
+    // keyboard. The last run's fields go: the focus is on "Start again".
+    for (const field of retired) field.remove();
+    retired = [];
+    fieldAfter = {value: '', cursor: 0};
+    renew(firstPrompt, true);
+  } else {
+    line.focus();
   }
-  // Within the tap on "Start again", so that a phone opens its keyboard.
-  line.focus();
   // The button is done with, and disabled, which hides it. As with the
   // field in end(), it stays on the page until the person has moved on,
   // with a line typed (handOver()).
@@ -374,6 +452,7 @@ function start(rerun) {
 
 function fail(error) {
   settleScreen();
+  dropNextField();
   line.hidden = true;
   const message = `\nThe program could not run here: ${error.message}\n`;
   show(message);
@@ -413,20 +492,27 @@ function take(text) {
   const last = parts.pop();
   const before = line.value.slice(0, line.selectionStart);
   const after = line.value.slice(line.selectionEnd);
+  const value = (parts.length > 0 ? '' : before) + last + after;
+  const cursor = value.length - after.length;
+  if (parts.length === 0) {
+    line.value = value;
+    line.setSelectionRange(cursor, cursor);
+    return;
+  }
+  // Known before the lines are handed over, for a field made anew at once
+  // (renew()).
+  fieldAfter = {value, cursor};
   let handedAtOnce = true;
   parts.forEach((part, index) => {
     const typed = `${index === 0 ? before : ''}${part}\n`;
     handedAtOnce = type(typed, encoder.encode(typed)) && handedAtOnce;
   });
-  const value = (parts.length > 0 ? '' : before) + last + after;
-  const cursor = value.length - after.length;
-  if (parts.length > 0 && handedAtOnce) {
-    afterAnswer(value, cursor);
+  if (handedAtOnce) {
+    afterAnswer();
   } else {
-    line.value = value;
-    line.setSelectionRange(cursor, cursor);
+    settleScreen();
   }
-  if (parts.length > 0) endedLine();
+  endedLine();
 }
 
 // A bare Enter sends the whole line, wherever the cursor is in it, as a
@@ -465,9 +551,20 @@ form.addEventListener('input', (event) => {
   }
   guessAnswer();
 });
-form.addEventListener('compositionstart', settleScreen);
+// On the body too, as the program's state is (setState()), for the page's
+// tests: a field that waits for a composition to end is at rest.
+function setComposing(now) {
+  composing = now;
+  document.body.classList.toggle('composing', now);
+}
+form.addEventListener('compositionstart', () => {
+  setComposing(true);
+  settleScreen();
+});
 form.addEventListener('compositionend', () => {
   composed = '';
+  setComposing(false);
+  moveOn();
 });
 
 form.addEventListener('keydown', (event) => {
@@ -480,10 +577,12 @@ form.addEventListener('keydown', (event) => {
     // As on a terminal: what is typed goes without a line end, and on an
     // empty line the input ends.
     event.preventDefault();
-    if (type(line.value, line.value === '' ? null : encoder.encode(line.value))) {
-      afterAnswer('', 0);
+    const typed = line.value;
+    fieldAfter = {value: '', cursor: 0};
+    if (type(typed, typed === '' ? null : encoder.encode(typed))) {
+      afterAnswer();
     } else {
-      line.value = '';
+      settleScreen();
     }
   }
 });

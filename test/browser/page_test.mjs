@@ -99,9 +99,11 @@ async function load(how = 'navigate', at = site) {
   await page.evaluate(() => {
     window.focusLost = [];
     window.errors = [];
-    // On the document: each run has a field of its own.
+    // On the document: each prompt has a field of its own, and the focus
+    // may only move on to the next.
     document.addEventListener('focusout', (event) => {
-      if (event.target.id === 'line' && document.body.dataset.state !== 'ended') {
+      const toField = event.relatedTarget !== null && event.relatedTarget.id === 'line';
+      if (event.target.matches('#screen input') && !toField && document.body.dataset.state !== 'ended') {
         window.focusLost.push(document.body.dataset.state);
       }
     });
@@ -286,11 +288,44 @@ test('an Enter after a pause is answered in its own handler, for the line as it 
   };
   assert.deepEqual(await enterOnceAnswered('10', null),
                    {state: 'waiting', screen: `${gallons}10\n${start}`});
+  // The prompt's field takes the focus a frame after the prompt's is painted.
+  assert.equal(await settled(), 'waiting');
   await expectWaitingAt(workedTrip);
   // Changed after its answer came, with no event, as a script might: the
   // answer is the program's own to the line as it is.
   assert.equal((await enterOnceAnswered('1000', '1000x')).state, 'running');
   await expectEndedWith([gallons + '10', start + '1000x', end, ...invalid]);
+});
+
+// Each prompt's field takes the focus a frame or two after the prompt is
+// painted: what is typed in the last field until then goes with the focus,
+// where it was, with its cursor or selection. Typed here as the prompt
+// appears, in the task that shows it, which is before the focus can move
+// however the machine is loaded.
+test('what is typed before the next prompt\'s field has the focus goes with it', async () => {
+  await load();
+  assert.equal(await settled(), 'waiting');
+  await page.evaluate(() => {
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      const line = document.getElementById('line');
+      line.value = '1000';
+      line.setSelectionRange(1, 3);
+      window.typedBefore = document.body.classList.contains('renewing');
+    });
+    observer.observe(document.getElementById('transcript'), {childList: true});
+  });
+  await typeLine('10');
+  assert.equal(await settled(), 'waiting');
+  assert.equal(await page.evaluate(() => window.typedBefore), true, 'the field had the focus already');
+  await expectWaitingAt(workedTrip);
+  assert.deepEqual(await page.evaluate(() => {
+    const {value, selectionStart, selectionEnd} = document.activeElement;
+    return {value, selectionStart, selectionEnd};
+  }), {value: '1000', selectionStart: 1, selectionEnd: 3});
+  await typeLine('');
+  await typeLine('1300');
+  await expectEndedWith(workedTrip);
 });
 
 // One Enter too many at the end, a double tap or a habit, starts the

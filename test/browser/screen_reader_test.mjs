@@ -361,7 +361,8 @@ for (const [index, trip] of trips.entries()) {
       assert.deepEqual(await heard(wanted), wanted);
     }
     const [first, second, third] = trip.typed;
-    for (const [reading, heard] of [[first, {log: [start]}], [second, {log: [end]}],
+    // Each prompt is the name of a new field, which takes the focus.
+    for (const [reading, heard] of [[first, {focus: [start]}], [second, {focus: [end]}],
                                     // The last lines are the name of the button that
                                     // now has the focus, before its own.
                                     [third, {focus: [...trip.last, again]}]]) {
