@@ -349,7 +349,10 @@ function end() {
 // the focus without a word. While a field waits for the focus, the body has
 // the class `renewing`, for the page's tests.
 let retired = [];
+// The field to come, and whether a frame has been painted since it was put
+// on the page.
 let nextField = null;
+let nextPainted = false;
 function renew(name, now = false) {
   settleScreen();
   // Lines handed over in one task: only the last prompt's field is wanted.
@@ -364,33 +367,48 @@ function renew(name, now = false) {
   nextField = next;
   document.body.classList.add('renewing');
   // Within a tap, so that a phone opens its keyboard; and where a
-  // composition is open, before text is typed ahead into it.
+  // composition is open, before the input method types it again into the
+  // field emptied for the next line.
   if (now || composing) {
-    moveOn();
+    moveOn(true);
     return;
   }
   afterPaint(() => {
+    if (nextField === next && !next.isConnected) placeNext();
+  });
+}
+function placeNext() {
+  const next = nextField;
+  line.after(next);
+  afterPaint(() => {
     if (nextField !== next) return;
-    line.after(next);
-    afterPaint(moveOn);
+    nextPainted = true;
+    moveOn();
   });
 }
 function dropNextField() {
   if (nextField === null) return;
   nextField.remove();
   nextField = null;
+  nextPainted = false;
   document.body.classList.remove('renewing');
 }
 // A composition open in text typed ahead goes on in its field: the focus
 // moving would end it, and an input method could then commit its text into
-// the next field as well. The focus moves once it ends.
+// the next field as well. The focus moves once it ends, and once the field
+// has been on the page for a frame.
 let composing = false;
-function moveOn() {
+function moveOn(now = false) {
   if (nextField === null || (composing && line.value !== '')) return;
   const next = nextField;
-  nextField = null;
-  document.body.classList.remove('renewing');
+  if (!now && !nextPainted) {
+    if (!next.isConnected) placeNext();
+    return;
+  }
   if (!next.isConnected) line.after(next);
+  nextField = null;
+  nextPainted = false;
+  document.body.classList.remove('renewing');
   const {value, selectionStart, selectionEnd} = line;
   next.value = value;
   next.classList.remove('next');

@@ -107,6 +107,31 @@ async function load(how = 'navigate', at = site) {
         window.focusLost.push(document.body.dataset.state);
       }
     });
+    // Each prompt's field is on the page a painted frame before it takes
+    // the focus: WebKitGTK told a screen reader of the caret in a field
+    // made in its focus's own task before it told of the focus, at times,
+    // and Orca then said nothing of it. Not so for the field made in the
+    // tap on "Start again" (the program has ended then), which a phone
+    // needs to open its keyboard, or while a composition is open (the
+    // page's body has the class `composing`), which the input method would
+    // otherwise type again into the field emptied for the next line.
+    window.focusedUnpainted = [];
+    const painted = new WeakSet();
+    new MutationObserver((records) => {
+      for (const {addedNodes} of records) {
+        for (const node of addedNodes) {
+          if (node.tagName === 'INPUT') requestAnimationFrame(() => painted.add(node));
+        }
+      }
+    }).observe(document.getElementById('screen'), {childList: true});
+    document.addEventListener('focusin', (event) => {
+      if (event.target.matches('#screen input') && !painted.has(event.target) &&
+          !document.body.classList.contains('composing') &&
+          document.body.dataset.state !== 'ended' && event.target !== window.firstField) {
+        window.focusedUnpainted.push(event.target.getAttribute('aria-label'));
+      }
+    }, true);
+    window.firstField = document.getElementById('line');
     window.addEventListener('error', (event) => window.errors.push(event.message));
     document.addEventListener('securitypolicyviolation', (event) => {
       window.errors.push(`${event.violatedDirective} blocks ${event.blockedURI}`);
@@ -130,7 +155,8 @@ async function screenLines() {
 // What the page's own watchers saw, the driver's and the servers': nothing
 // amiss.
 async function expectNoTrouble() {
-  assert.deepEqual(await page.evaluate(() => [window.focusLost, window.errors]), [[], []]);
+  assert.deepEqual(await page.evaluate(() => [window.focusLost, window.errors, window.focusedUnpainted]),
+                   [[], [], []]);
   assert.deepEqual(page.problems(), []);
   for (const server of sites) assert.deepEqual(server.reports, []);
 }
