@@ -116,6 +116,7 @@ async function load(how = 'navigate', at = site) {
     // page's body has the class `composing`), which the input method would
     // otherwise type again into the field emptied for the next line.
     window.focusedUnpainted = [];
+    const firstField = document.getElementById('line');
     const painted = new WeakSet();
     new MutationObserver((records) => {
       for (const {addedNodes} of records) {
@@ -127,11 +128,10 @@ async function load(how = 'navigate', at = site) {
     document.addEventListener('focusin', (event) => {
       if (event.target.matches('#screen input') && !painted.has(event.target) &&
           !document.body.classList.contains('composing') &&
-          document.body.dataset.state !== 'ended' && event.target !== window.firstField) {
+          document.body.dataset.state !== 'ended' && event.target !== firstField) {
         window.focusedUnpainted.push(event.target.getAttribute('aria-label'));
       }
     }, true);
-    window.firstField = document.getElementById('line');
     window.addEventListener('error', (event) => window.errors.push(event.message));
     document.addEventListener('securitypolicyviolation', (event) => {
       window.errors.push(`${event.violatedDirective} blocks ${event.blockedURI}`);

@@ -303,13 +303,12 @@ async function typeLine(reading, wanted) {
   return heard(wanted);
 }
 
-// What a key must make heard: its echo, the lines said as the focus moves
-// (the field's name, or the button's), and the lines said from the page's
-// log, which Orca says in Chromium and Firefox and which the log must tell
-// the bus in WebKitGTK.
-function expected(keys, {focus = [], log = []}) {
-  if (engine !== 'webkit') return {keys: echo(keys), lines: [...log, ...focus], other: []};
-  return {keys: echo(keys), lines: focus, other: [], live: log};
+// What a key must make heard: its echo, and the lines said as the focus
+// moves (the field's name, or the button's); and in WebKitGTK, nothing
+// told on the bus by the page's log, which Orca would say in the others.
+function expected(keys, {focus = []}) {
+  const wanted = {keys: echo(keys), lines: focus, other: []};
+  return engine === 'webkit' ? {...wanted, live: []} : wanted;
 }
 
 let site;
