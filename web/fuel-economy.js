@@ -49,8 +49,10 @@ let typedAhead = [];
 // lines typed ahead until it does.
 let handedOver = '';
 
+let readyMarked = false;
 function setState(next) {
-  if (next === 'waiting' && performance.getEntriesByName('program ready').length === 0) {
+  if (next === 'waiting' && !readyMarked) {
+    readyMarked = true;
     // The program waits for its first reading: bench/page.mjs measures to
     // here, and only now is a copy of the site kept for use offline.
     performance.mark('program ready');
@@ -228,6 +230,7 @@ function guessAnswer() {
   guessSoon = true;
   afterPaint(() => {
     guessSoon = false;
+    makeSpare();
     askGuess();
   });
 }
@@ -285,9 +288,11 @@ async function replay(guessed = null) {
   // tells a screen reader neither of a live region's text nor of a change
   // of the focused field's name.
   const renewed = result.waiting && chunks.length > 0;
-  if (renewed) renew(prompt.trim());
   show(handedOver + written);
+  // Out of the type-ahead before renew() shows what is left of it, so that
+  // the type-ahead is not written and emptied again in the key's frame.
   handedOver = '';
+  if (renewed) renew(prompt.trim());
   shown = result.output;
   if (renewed) {
     say(written.slice(0, written.length - (written.endsWith(prompt) ? prompt.length : 0)));
@@ -357,13 +362,10 @@ function renew(name, now = false) {
   settleScreen();
   // Lines handed over in one task: only the last prompt's field is wanted.
   dropNextField();
-  const next = line.cloneNode(false);
-  next.removeAttribute('id');
-  next.removeAttribute('style');
-  next.value = '';
-  next.disabled = false;
+  makeSpare();
+  const next = spare;
+  spare = null;
   next.setAttribute('aria-label', name);
-  next.classList.add('next');
   nextField = next;
   document.body.classList.add('renewing');
   // Within a tap, so that a phone opens its keyboard; and where a
@@ -376,6 +378,19 @@ function renew(name, now = false) {
   afterPaint(() => {
     if (nextField === next && !next.isConnected) placeNext();
   });
+}
+// The next field is made ahead, in a task after a paint, so that the key
+// that asks for it does not wait: making it took a quarter of an Enter's
+// handler on a slow phone (bench/page.mjs).
+let spare = null;
+function makeSpare() {
+  if (spare !== null) return;
+  spare = line.cloneNode(false);
+  spare.removeAttribute('id');
+  spare.removeAttribute('style');
+  spare.value = '';
+  spare.disabled = false;
+  spare.classList.add('next');
 }
 function placeNext() {
   const next = nextField;
