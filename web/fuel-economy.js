@@ -85,12 +85,14 @@ function say(text) {
 
 // The field runs from the cursor, where the screen's text ends, to the end
 // of that line, as the rest of a terminal's line is the cursor's to fill.
-// Narrowed at the end of the task that changed the screen, so that it sits
-// on the line it is to fill, and measured in the frame that shows it, in
-// the one layout that frame needs. An empty field, as after an Enter, shows
-// nothing of its width: it is measured once that frame is painted, when the
-// layout costs nothing, so that the key's frame waits for one layout, not
-// two.
+// Whatever its width, it counts one character on its line (its negative
+// right margin; style.css), so that it stays at the cursor as the screen
+// changes, and goes to the next line where a terminal's cursor would: an
+// Enter's frame shows the next prompt with no change to the field's style,
+// which would cost that frame a style recalculation. It is measured in the
+// frame that shows it, in the one layout that frame needs; an empty field,
+// as after an Enter, shows nothing of its width, and is measured once that
+// frame is painted, when the layout costs nothing.
 let fitting = false;
 // A task queued from a frame's callbacks runs once that frame is painted.
 function afterPaint(callback) {
@@ -99,14 +101,12 @@ function afterPaint(callback) {
 function fitLine() {
   if (fitting) return;
   fitting = true;
-  // As a microtask (queueMicrotask is younger than WebAssembly in browsers).
+  // At the end of the task that changed the screen, as a microtask
+  // (queueMicrotask is younger than WebAssembly in browsers).
   Promise.resolve().then(() => {
     if (line.hidden || line.disabled) {
       fitting = false;
-      return;
-    }
-    line.style.width = '1ch';
-    if (line.value === '') {
+    } else if (line.value === '') {
       afterPaint(measureLine);
     } else {
       requestAnimationFrame(measureLine);
@@ -116,7 +116,9 @@ function fitLine() {
 function measureLine() {
   fitting = false;
   const room = consoleScreen.getBoundingClientRect().right - line.getBoundingClientRect().left;
-  line.style.width = `${Math.max(Math.floor(room) - 1, 8)}px`;
+  const width = Math.max(Math.floor(room) - 1, 8);
+  line.style.width = `${width}px`;
+  line.style.marginRight = `calc(1ch - ${width}px)`;
 }
 
 function showAhead() {
@@ -434,6 +436,7 @@ function moveOn(now = false) {
   if (value !== '') next.setSelectionRange(selectionStart, selectionEnd);
   line.disabled = true;
   line.style.width = '0';
+  line.style.marginRight = '0';
   retired.push(line);
   line = next;
   fitLine();

@@ -132,6 +132,44 @@ async function load(how = 'navigate', at = site) {
         window.focusedUnpainted.push(event.target.getAttribute('aria-label'));
       }
     }, true);
+    // Where the field is against the cursor, where the screen's text ends:
+    // right after the prompt on its line, or at the start of the next line
+    // where the prompt fills its own. Why not, or ''.
+    window.awayFromCursor = (field) => {
+      const text = document.getElementById('transcript').lastChild;
+      const range = document.createRange();
+      range.setStart(text, text.length - 1);  // the blank that ends the prompt
+      range.setEnd(text, text.length);
+      const blank = range.getBoundingClientRect();
+      const box = field.getBoundingClientRect();
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      const middle = (rectangle) => (rectangle.top + rectangle.bottom) / 2;
+      if (screen.right - blank.right >= blank.width) {
+        if (Math.abs(middle(box) - middle(blank)) >= blank.height / 2) return 'the field is not on the prompt\'s line';
+        if (Math.abs(box.left - blank.right) >= 2) return 'the field does not follow the prompt';
+      } else {
+        if (Math.abs(middle(box) - middle(blank) - blank.height) >= blank.height / 2) {
+          return 'the field is not on the line after the prompt';
+        }
+        if (Math.abs(box.left - screen.left) >= 2) return 'the field does not start its line';
+      }
+      return '';
+    };
+    // So in every frame at a prompt, the one that shows it after an Enter
+    // too, when the field the line was typed in still has the focus and
+    // its last line's width: it must not drop below the new prompt.
+    window.fieldAway = [];
+    const atPrompt = () => {
+      const field = document.activeElement;
+      const text = document.getElementById('transcript').lastChild;
+      if (field.matches('#screen input:enabled') && document.getElementById('ahead').textContent === '' &&
+          text !== null && text.nodeType === Node.TEXT_NODE && text.data.endsWith(': ')) {
+        const away = window.awayFromCursor(field);
+        if (away !== '') window.fieldAway.push(`${away}, in the field named "${field.getAttribute('aria-label')}"`);
+      }
+      requestAnimationFrame(atPrompt);
+    };
+    requestAnimationFrame(atPrompt);
     window.addEventListener('error', (event) => window.errors.push(event.message));
     document.addEventListener('securitypolicyviolation', (event) => {
       window.errors.push(`${event.violatedDirective} blocks ${event.blockedURI}`);
@@ -155,8 +193,8 @@ async function screenLines() {
 // What the page's own watchers saw, the driver's and the servers': nothing
 // amiss.
 async function expectNoTrouble() {
-  assert.deepEqual(await page.evaluate(() => [window.focusLost, window.errors, window.focusedUnpainted]),
-                   [[], [], []]);
+  assert.deepEqual(await page.evaluate(() => [window.focusLost, window.errors, window.focusedUnpainted, window.fieldAway]),
+                   [[], [], [], []]);
   assert.deepEqual(page.problems(), []);
   for (const server of sites) assert.deepEqual(server.reports, []);
 }
@@ -449,28 +487,13 @@ test('pasted and inserted text is taken as typed', async (t) => {
 // own; and, once the page's script has fitted it, it ends where the screen
 // does.
 async function expectFieldAtCursor({fitted = true} = {}) {
-  const {blank, field, screen} = await page.evaluate(() => {
-    const text = document.getElementById('transcript').lastChild;
-    const range = document.createRange();
-    range.setStart(text, text.length - 1);  // the blank that ends the prompt
-    range.setEnd(text, text.length);
-    const box = (rectangle) => ({top: rectangle.top, bottom: rectangle.bottom,
-                                 left: rectangle.left, right: rectangle.right});
-    return {blank: box(range.getBoundingClientRect()),
-            field: box(document.getElementById('line').getBoundingClientRect()),
+  const {away, field, screen} = await page.evaluate(() => {
+    const box = (rectangle) => ({left: rectangle.left, right: rectangle.right});
+    const line = document.getElementById('line');
+    return {away: window.awayFromCursor(line), field: box(line.getBoundingClientRect()),
             screen: box(document.getElementById('screen').getBoundingClientRect())};
   });
-  const middle = (box) => (box.top + box.bottom) / 2;
-  const lineHeight = blank.bottom - blank.top;
-  const room = screen.right - blank.right;
-  if (room >= blank.right - blank.left) {
-    assert.ok(Math.abs(middle(field) - middle(blank)) < lineHeight / 2, 'the field is not on the prompt\'s line');
-    assert.ok(Math.abs(field.left - blank.right) < 2, 'the field does not follow the prompt');
-  } else {
-    assert.ok(Math.abs(middle(field) - middle(blank) - lineHeight) < lineHeight / 2,
-              'the field is not on the line after the prompt');
-    assert.ok(Math.abs(field.left - screen.left) < 2, 'the field does not start its line');
-  }
+  assert.equal(away, '');
   assert.ok(field.right <= screen.right + 1, 'the field runs past the screen');
   if (fitted) assert.ok(field.right >= screen.right - 3, 'the field stops short of the end of its line');
 }
