@@ -176,6 +176,25 @@ async function startBrowser(url) {
     return found.status === 0 && found.stdout.trim().split('\n')[0];
   });
   xdotool('windowfocus', '--sync', window);
+  // Firefox, already active, tells of X's focus given to its window as the
+  // window left and come back to. Orca, behind on a busy machine, then said
+  // the window's name, and the page's load again, once the keys had begun:
+  // so nothing is heard before Orca has handled that return.
+  if (engine === 'firefox') {
+    const frame = String.raw`Dequeued object:state-changed:active \[frame \| fuel-economy[^\]]*\]`;
+    const back = handled(String.raw`${frame} \(0,0,0\)[\s\S]*${frame} \(1,0,0\)`, 'object:state-changed:active');
+    await within(seconds(limits.utterance),
+                 'Orca to handle Firefox\'s window as left and come back to, given X\'s focus (its log\'s ' +
+                 '"Dequeued object:state-changed:active", 0 and then 1, and that event\'s processing ended)',
+                 async () => back.test(await readOrcaLog()));
+  }
+}
+
+// Whether Orca's log shows an event taken from its queue (`dequeued`, a
+// pattern) and then handled to the end: what Orca says of it is said by
+// then, though a key's echo may come before.
+function handled(dequeued, type) {
+  return new RegExp(String.raw`${dequeued}[^\n]*\n[\s\S]*?\^{5} PROCESS OBJECT EVENT ${type} \^{5}`);
 }
 
 // Orca says a prompt without its closing blank.
@@ -342,10 +361,12 @@ test('the page, as it loads: the first prompt, once, as the field takes the focu
   // The page's load, which Orca may take only after it has said the first
   // prompt (Firefox, on a busy machine): a key typed before then is Orca's
   // own, in browse mode ("Wrapping to top", "heading level 1").
+  const load = handled(String.raw`Dequeued document:load-complete \[document web \| fuel-economy\]`,
+                       'document:load-complete');
   await within(seconds(limits.utterance),
-               'Orca to take the page\'s load (its log\'s "Dequeued document:load-complete")',
-               async () => /^\S+ - EVENT MANAGER: Dequeued document:load-complete \[document web \| fuel-economy\]/m
-                .test(await readOrcaLog()));
+               'Orca to handle the page\'s load (its log\'s "Dequeued document:load-complete", and that ' +
+               'event\'s processing ended)',
+               async () => load.test(await readOrcaLog()));
   xdotool('key', 'shift');
   assert.deepEqual((await heard(Object.defineProperty({keys: [], lines: []}, 'shift', {value: 1}))).lines, []);
 });
