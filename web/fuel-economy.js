@@ -49,10 +49,8 @@ let typedAhead = [];
 // lines typed ahead until it does.
 let handedOver = '';
 
-let readyMarked = false;
 function setState(next) {
-  if (next === 'waiting' && !readyMarked) {
-    readyMarked = true;
+  if (next === 'waiting' && performance.getEntriesByName('program ready').length === 0) {
     // The program waits for its first reading: bench/page.mjs measures to
     // here, and only now is a copy of the site kept for use offline.
     performance.mark('program ready');
@@ -382,8 +380,8 @@ function renew(name, now = false) {
   });
 }
 // The next field is made ahead, in a task after a paint, so that the key
-// that asks for it does not wait: making it took a quarter of an Enter's
-// handler on a slow phone (bench/page.mjs).
+// that asks for it does not wait: cloning and setting one up was about
+// 0.8 ms of an Enter's handler on a slowed phone (docs/performance.md).
 let spare = null;
 function makeSpare() {
   if (spare !== null) return;
